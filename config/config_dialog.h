@@ -1,0 +1,9 @@
+/* The settings dialog's procedure, for dialog resource 2003. */
+#ifndef VELMORA_CONFIG_DIALOG_H
+#define VELMORA_CONFIG_DIALOG_H
+
+#include <windows.h>
+
+INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

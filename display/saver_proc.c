@@ -1,0 +1,19 @@
+/* The display's part of each message: for now a black screen and nothing else. */
+#include "saver_proc.h"
+#include "shell.h"
+
+static LRESULT EraseBlack(HWND window, HDC dc)
+{
+    RECT client;
+
+    GetClientRect(window, &client);
+    FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    return 1;
+}
+
+LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND)
+        return EraseBlack(window, (HDC)wParam);
+    return DefaultSaverProc(window, message, wParam, lParam);
+}

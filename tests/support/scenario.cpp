@@ -1,0 +1,160 @@
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace scenario {
+namespace {
+
+int report_fd = -1;
+
+void WriteAll(int fd, const std::string &text)
+{
+    const char *p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return text;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+std::string MakeTempDir()
+{
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    return pattern;
+}
+
+std::string Outcome::Note(const std::string &key) const
+{
+    std::string found;
+    for (const auto &line : notes)
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
+            line[key.size()] == '=')
+            found = line.substr(key.size() + 1);
+    return found;
+}
+
+void Note(const std::string &line)
+{
+    if (report_fd >= 0)
+        WriteAll(report_fd, "note " + line + "\n");
+}
+
+void Note(const std::string &key, long long value)
+{
+    Note(key + "=" + std::to_string(value));
+}
+
+Outcome Run(const std::function<long long()> &body)
+{
+    Outcome outcome;
+    std::string home = MakeTempDir();
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return outcome;
+    }
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        report_fd = fds[1];
+        setenv("HOSTWIN_HOME", home.c_str(), 1);
+        long long result = body();
+        WriteAll(report_fd, "result " + std::to_string(result) + "\n");
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text = ReadAll(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        outcome.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
+
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.rfind("note ", 0) == 0)
+            outcome.notes.push_back(line.substr(5));
+        else if (line.rfind("result ", 0) == 0) {
+            outcome.finished = true;
+            outcome.result = std::stoll(line.substr(7));
+        }
+        start = end + 1;
+    }
+    return outcome;
+}
+
+int RunProgram(const std::string &path, const std::vector<std::string> &args,
+               const std::map<std::string, std::string> &env, std::string *stderr_text)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        for (const auto &[key, value] : env)
+            setenv(key.c_str(), value.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(path.c_str()));
+        for (const auto &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text = ReadAll(fds[0]);
+    close(fds[0]);
+    if (stderr_text)
+        *stderr_text = text;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+} // namespace scenario
