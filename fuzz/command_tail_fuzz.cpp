@@ -1,0 +1,81 @@
+// Any command tail gives the exit code its mode letter stands for, and never a crash.
+#include <windows.h>
+
+#include <hostwin/testing.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" {
+#include "shell.h"
+}
+
+namespace {
+
+std::uint32_t ExpectedHandle(const char *text)
+{
+    std::uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10u + static_cast<std::uint32_t>(*text - '0');
+    return value;
+}
+
+// The mode table, written out again independently of the program. Each job runs in a fresh
+// process with no other window, so a preview never finds its parent, and the configuration
+// dialog, whose template is not among the resources yet, cannot be created.
+long long ExpectedExitCode(const std::string &tail)
+{
+    std::size_t at = tail.find_first_not_of(" -/");
+    char mode = at == std::string::npos ? '\0' : tail[at];
+    switch (mode) {
+    case '\0':
+    case 'c':
+    case 'C':
+        return -1;
+    case 's':
+    case 'S':
+    case 'a':
+    case 'A':
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    char home[] = "/tmp/velmora-fuzz-XXXXXX";
+    if (mkdtemp(home) != nullptr)
+        setenv("HOSTWIN_HOME", home, 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::string tail(reinterpret_cast<const char *>(data), size);
+    tail.resize(tail.find('\0') == std::string::npos ? tail.size() : tail.find('\0'));
+
+    if (reinterpret_cast<std::uintptr_t>(ParseWindowHandle(tail.c_str())) !=
+        ExpectedHandle(tail.c_str()))
+        std::abort();
+
+    // The program keeps its state process-wide: every job gets a process of its own.
+    pid_t child = fork();
+    if (child == 0) {
+        hostwin::testing::SetScreenSize(64, 48);
+        hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
+        hostwin::testing::SetIdleHandler([] { _exit(3); });
+        long long result = SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+        _exit(result == ExpectedExitCode(tail) ? 0 : 2);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        std::abort();
+    return 0;
+}

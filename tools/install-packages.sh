@@ -1,0 +1,26 @@
+# Sourced by ./run and ./test: installs the Debian packages the builds and tests need.
+# Usage: install_packages PKG...   (32-bit packages, such as wine32, add the i386 architecture)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    if printf '%s\n' "${missing[@]}" | grep -q ':i386$\|^wine32'; then
+        dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
+    fi
+    as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+HOST_PACKAGES=(cmake ninja-build g++ python3 libgtest-dev libbenchmark-dev binutils-mingw-w64-x86-64)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+WINDOWS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
+    wine wine32 wine64 xvfb xauth)
