@@ -2,18 +2,19 @@
 #include "saver_proc.h"
 #include "shell.h"
 
-static LRESULT EraseBlack(HWND window, HDC dc)
+static void EraseBlack(HWND window, HDC dc)
 {
     RECT client;
 
     GetClientRect(window, &client);
     FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    return 1;
 }
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_ERASEBKGND)
-        return EraseBlack(window, (HDC)wParam);
+    if (message == WM_ERASEBKGND) {
+        EraseBlack(window, (HDC)wParam);
+        return 0;
+    }
     return DefaultSaverProc(window, message, wParam, lParam);
 }

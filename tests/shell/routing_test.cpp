@@ -79,7 +79,7 @@ TEST(Routing, AnswersOfTheRunningSaver)
         {"WM_SETTEXT", WM_SETTEXT, 0, 0, false},
         {"WM_SETCURSOR", WM_SETCURSOR, 0, 1, false},
         {"password check without provider", WM_CHECKPASSWORD, 0, 1, false},
-        {"WM_ERASEBKGND", WM_ERASEBKGND, 0, 1, false},
+        {"WM_ERASEBKGND", WM_ERASEBKGND, 0, 0, false},
         {"WM_HELP", WM_HELP, 0, 0, true},
         {"WM_CONTEXTMENU", WM_CONTEXTMENU, 0, 0, true},
         {"WM_KEYUP", WM_KEYUP, 'A', 0, true},
