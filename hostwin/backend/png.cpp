@@ -1,6 +1,7 @@
 // PNG frames without libraries: 8-bit RGB rows in a zlib stream of one fixed-Huffman deflate
-// block. Frames are mostly black, so plain LZ77 matching already shrinks them to a few
-// kilobytes; dynamic Huffman tables would gain little for the code they cost.
+// block (stored blocks when that would be larger). Frames are mostly black, so plain LZ77
+// matching already shrinks them to a few kilobytes; dynamic Huffman tables would gain little for
+// the code they cost.
 #include "png.h"
 
 #include <algorithm>
@@ -189,8 +190,9 @@ class Matcher {
     std::vector<std::size_t> prev_;
 };
 
-std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t> &data) {
-    std::vector<std::uint8_t> out{0x78, 0x01}; // deflate, 32 KiB window, no dictionary
+// One final block with the fixed codes.
+std::vector<std::uint8_t> DeflateFixed(const std::vector<std::uint8_t> &data) {
+    std::vector<std::uint8_t> out;
     BitWriter w(out);
     w.Bits(1, 1); // the final block
     w.Bits(1, 2); // fixed Huffman codes
@@ -209,6 +211,34 @@ std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t> &data) {
     }
     FixedLiteral(w, 256); // end of block
     w.Flush();
+    return out;
+}
+
+// Stored blocks: for data without repeats (noise), where fixed codes would add an eighth.
+std::vector<std::uint8_t> DeflateStored(const std::vector<std::uint8_t> &data) {
+    constexpr std::size_t kMaxBlock = 65535;
+    std::vector<std::uint8_t> out;
+    std::size_t pos = 0;
+    do {
+        const std::size_t size = std::min(kMaxBlock, data.size() - pos);
+        const bool last = pos + size == data.size();
+        out.push_back(last ? 1 : 0); // BFINAL, BTYPE 00, then padding to the byte
+        out.push_back(static_cast<std::uint8_t>(size));
+        out.push_back(static_cast<std::uint8_t>(size >> 8));
+        out.push_back(static_cast<std::uint8_t>(~size));
+        out.push_back(static_cast<std::uint8_t>(~size >> 8));
+        out.insert(out.end(), data.begin() + pos, data.begin() + pos + size);
+        pos += size;
+    } while (pos < data.size());
+    return out;
+}
+
+std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t> &data) {
+    std::vector<std::uint8_t> out{0x78, 0x01}; // deflate, 32 KiB window, no dictionary
+    std::vector<std::uint8_t> body = DeflateFixed(data);
+    if (body.size() > data.size() + data.size() / 65535 * 5 + 5)
+        body = DeflateStored(data);
+    out.insert(out.end(), body.begin(), body.end());
     const std::uint32_t adler = Adler32(data);
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>(adler >> shift));

@@ -108,6 +108,11 @@ const PictureCase kPictures[] = {
          std::mt19937 random(11);
          return Filled(257, 13, [&](int, int) { return random() & 0xFFFFFFu; });
      }},
+    {"NoiseOverSeveralBlocks",
+     [] {
+         std::mt19937 random(13);
+         return Filled(200, 200, [&](int, int) { return random() & 0xFFFFFFu; });
+     }},
     {"Gradient",
      [] {
          return Filled(400, 300, [](int x, int y) {
