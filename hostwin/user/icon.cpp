@@ -117,21 +117,25 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     using namespace hostwin;
     using namespace hostwin::user;
     const auto number = reinterpret_cast<std::uintptr_t>(name);
-    if (!name)
-        return nullptr;
-    if (!instance) {
+    if (!name || (!instance && (number < kFirstStockIcon || number > kLastStockIcon))) {
         // Without a module only the system's own icons can be asked for.
-        if (number < kFirstStockIcon || number > kLastStockIcon)
-            return nullptr;
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    if (!instance)
         return Icons().Shared(StockKey(number), [] {
             return std::make_unique<Icon>(Icon{{kPreferredSide, kPreferredSide, 4}, {}});
         });
-    }
     // The program is the one module with resources; its instance is the only one there is.
     const auto group = resources::Find(kTypeGroupIcon, resources::FromPointer(name));
-    if (!group)
+    if (!group) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
-    return Icons().Shared(group->data(), [&] { return ChooseImage(*group); });
+    }
+    const HICON icon = Icons().Shared(group->data(), [&] { return ChooseImage(*group); });
+    if (!icon)
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return icon;
 }
 
 namespace hostwin::testing {

@@ -58,8 +58,15 @@ Seen Look(const Bytes &damaged) {
     seen.image = hostwin::resources::Find(std::uint16_t{3}, std::uint16_t{1}).has_value();
     seen.group =
         hostwin::resources::Find(std::uint16_t{14}, std::uint16_t{IDI_VELMORA}).has_value();
+    SetLastError(0);
     const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDI_VELMORA));
     seen.icon = icon != nullptr;
+    // No group of that name is reported as Windows reports it; a group without a usable image
+    // as missing resource data.
+    if (!icon) {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(seen.group ? ERROR_RESOURCE_DATA_NOT_FOUND
+                                                                : ERROR_RESOURCE_NAME_NOT_FOUND));
+    }
     if (icon) {
         const auto info = hostwin::testing::DescribeIcon(icon);
         EXPECT_TRUE(info.has_value());

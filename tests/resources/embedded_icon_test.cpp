@@ -60,6 +60,9 @@ TEST(EmbeddedIcon, NamesTheModuleDoesNotHaveGiveNoIcon) {
     EXPECT_EQ(LoadIconA(module, "VELMORA"), nullptr);
     EXPECT_EQ(LoadIconA(module, IDI_APPLICATION), nullptr); // the module has no such icon
     EXPECT_EQ(LoadIconA(module, nullptr), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(LoadIconA(module, "VELMORA"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
 
 TEST(EmbeddedIcon, StockIconsNeedNoModule) {
