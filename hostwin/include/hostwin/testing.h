@@ -73,4 +73,20 @@ std::uint32_t PixelAt(HWND window, int x, int y);
 std::vector<std::uint32_t> ScreenPixels();
 bool WriteScreenPng(const std::string &path);
 
+// --- additions ----------------------------------------------------------------------------
+
+// The text GetCommandLineA gives, for a test that calls the program's WinMain itself
+// (hostwin's main builds it from argv otherwise).
+void SetCommandLine(const char *command_line);
+
+// Message boxes shown so far, with the answer the headless runtime gave.
+struct MessageBoxRecord {
+    HWND owner = nullptr;
+    std::string text;
+    std::string caption;
+    UINT type = 0;
+    int answer = 0;
+};
+const std::vector<MessageBoxRecord> &MessageBoxes();
+
 } // namespace hostwin::testing

@@ -1,0 +1,33 @@
+#include "backend/headless.h"
+#include "backend/headless_frames.h"
+
+namespace hostwin::backend {
+
+namespace {
+constexpr std::uint64_t kStartMs = 60000;
+std::uint64_t now_ms = kStartMs;
+std::uint64_t start_ms = kStartMs;
+} // namespace
+
+std::uint64_t Now() {
+    return now_ms;
+}
+
+std::uint64_t StartTime() {
+    return start_ms;
+}
+
+void AdvanceTo(std::uint64_t t) {
+    if (t <= now_ms)
+        return;
+    const auto from = now_ms;
+    now_ms = t;
+    WriteFramesBetween(from, t);
+}
+
+void SetNow(std::uint64_t t) {
+    now_ms = t;
+    RebaseFrames(t);
+}
+
+} // namespace hostwin::backend

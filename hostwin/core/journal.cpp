@@ -1,0 +1,29 @@
+#include "core/journal.h"
+
+#include "backend/headless.h"
+#include "core/journal_store.h"
+
+namespace hostwin::core {
+
+std::vector<hostwin::testing::Call> &JournalEntries() {
+    static auto *entries = new std::vector<hostwin::testing::Call>();
+    return *entries;
+}
+
+void Journal(const char *name, std::initializer_list<std::uint64_t> args, std::uint64_t result) {
+    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), result, backend::Now()});
+}
+
+std::size_t JournalOpen(const char *name, std::initializer_list<std::uint64_t> args) {
+    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), 0, backend::Now()});
+    return JournalEntries().size() - 1;
+}
+
+void JournalClose(std::size_t entry, const char *name, std::uint64_t result) {
+    auto &entries = JournalEntries();
+    // The journal may have been cleared in between.
+    if (entry < entries.size() && entries[entry].name == name)
+        entries[entry].result = result;
+}
+
+} // namespace hostwin::core

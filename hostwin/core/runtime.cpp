@@ -1,0 +1,36 @@
+#include "core/runtime.h"
+
+#include "backend/headless.h"
+#include "kernel/fault.h"
+
+#include <cstdlib>
+
+namespace hostwin::core {
+
+void Init() {
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    backend::InitFromEnvironment();
+    kernel::InstallFaultGuard();
+}
+
+std::filesystem::path DataDirectory() {
+    std::filesystem::path dir;
+    if (const char *home = std::getenv("HOSTWIN_HOME"); home && *home)
+        dir = home;
+    else if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        dir = std::filesystem::path(xdg) / "hostwin";
+    else if (const char *user = std::getenv("HOME"); user && *user)
+        dir = std::filesystem::path(user) / ".local" / "share" / "hostwin";
+    else
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!std::filesystem::is_directory(dir, error))
+        return {};
+    return dir;
+}
+
+} // namespace hostwin::core

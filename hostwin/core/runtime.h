@@ -1,0 +1,15 @@
+// Start-up of the runtime: every public entry point calls Init() first, so that the runtime
+// also comes up in processes that never ran hostwin's main (tests fork and call in directly).
+#pragma once
+
+#include <filesystem>
+
+namespace hostwin::core {
+
+void Init();
+
+// $HOSTWIN_HOME, else $XDG_DATA_HOME/hostwin, else ~/.local/share/hostwin; created on demand.
+// Empty when no such directory can be made.
+std::filesystem::path DataDirectory();
+
+} // namespace hostwin::core

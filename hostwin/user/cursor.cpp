@@ -1,0 +1,109 @@
+// The cursor: its position on the screen, its shape and its display count.
+#include "backend/headless.h"
+#include "core/handle.h"
+#include "core/journal.h"
+#include "core/runtime.h"
+#include "user/input.h"
+#include "user/queue.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace hostwin::user {
+
+namespace {
+
+std::optional<POINT> position; // the screen centre until first moved
+HCURSOR current_cursor = nullptr;
+int display_count = 0;
+
+// The system cursors (IDC_ARROW ...) are shared handles that need no module.
+constexpr std::uint32_t kSystemCursorBase = 0x00020000;
+constexpr WORD kFirstSystemCursor = 32512;
+constexpr WORD kLastSystemCursor = 32651;
+
+POINT Clamp(int x, int y) {
+    return {std::clamp(x, 0, backend::ScreenWidth() - 1),
+            std::clamp(y, 0, backend::ScreenHeight() - 1)};
+}
+
+} // namespace
+
+POINT CursorPosition() {
+    if (!position)
+        position = POINT{backend::ScreenWidth() / 2, backend::ScreenHeight() / 2};
+    return *position;
+}
+
+void MoveCursor(int x, int y, bool always_notify) {
+    const POINT before = CursorPosition();
+    position = Clamp(x, y);
+    if (!always_notify && before.x == position->x && before.y == position->y)
+        return;
+    auto target = WindowAt(*position);
+    if (!target)
+        return;
+    CallProc(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->Hwnd()),
+             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    if (!target->Usable())
+        return;
+    const POINT origin = ScreenOrigin(*target);
+    Post(*target->queue, target->Hwnd(), WM_MOUSEMOVE, MouseKeyState(),
+         MAKELPARAM(position->x - origin.x, position->y - origin.y));
+}
+
+int CursorDisplayCount() {
+    return display_count;
+}
+
+} // namespace hostwin::user
+
+using namespace hostwin;
+
+BOOL WINAPI GetCursorPos(LPPOINT point) {
+    core::Init();
+    if (!point) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    *point = user::CursorPosition();
+    return TRUE;
+}
+
+BOOL WINAPI SetCursorPos(int x, int y) {
+    core::Init();
+    user::MoveCursor(x, y, false);
+    return TRUE;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+    core::Init();
+    const HCURSOR previous = user::current_cursor;
+    user::current_cursor = cursor;
+    core::Journal("SetCursor", {core::Arg(cursor)}, core::Arg(previous));
+    return previous;
+}
+
+HCURSOR WINAPI GetCursor(void) {
+    core::Init();
+    return user::current_cursor;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+    core::Init();
+    user::display_count += show ? 1 : -1;
+    core::Journal("ShowCursor", {core::Arg(show)}, core::Arg(user::display_count));
+    return user::display_count;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    core::Init();
+    if (!instance && name && IS_INTRESOURCE(name)) {
+        const auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+        if (id >= user::kFirstSystemCursor && id <= user::kLastSystemCursor)
+            return core::MakeHandle<HCURSOR>(user::kSystemCursorBase + id);
+    }
+    // Cursor resources of modules are not read yet.
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}

@@ -1,0 +1,252 @@
+// Scripted input becomes the messages a user's mouse and keyboard would make.
+#include "user/input.h"
+
+#include "backend/headless.h"
+#include "core/handle.h"
+#include "user/queue.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace hostwin::user {
+
+namespace {
+
+bool keys_down[256] = {};
+bool buttons_down[3] = {};
+
+constexpr std::uint64_t kDoubleClickMs = 500;
+constexpr int kDoubleClickWidth = 4;
+constexpr int kDoubleClickHeight = 4;
+
+struct LastClick {
+    std::uint32_t window = 0;
+    int button = -1;
+    std::uint64_t at = 0;
+    POINT where{};
+} last_click;
+
+constexpr UINT kDownMessage[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+constexpr UINT kUpMessage[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+constexpr UINT kDoubleMessage[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+constexpr WPARAM kButtonFlag[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+
+LPARAM ClientPoint(Window &window, POINT screen) {
+    const POINT origin = ScreenOrigin(window);
+    return MAKELPARAM(screen.x - origin.x, screen.y - origin.y);
+}
+
+std::shared_ptr<Window> Deepest(const std::shared_ptr<Window> &window, POINT screen) {
+    for (auto handle : window->children) {
+        auto child = LookupValue(handle);
+        if (!child || !child->Visible())
+            continue;
+        const POINT o = ScreenOrigin(*child);
+        if (screen.x >= o.x && screen.x < o.x + child->Width() && screen.y >= o.y &&
+            screen.y < o.y + child->Height())
+            return Deepest(child, screen);
+    }
+    return window;
+}
+
+// Windows' keyboard scan codes of set 1, for the lParam of key messages.
+UINT ScanCode(UINT vk) {
+    static const std::array<std::pair<UINT, UINT>, 12> codes = {{{VK_ESCAPE, 0x01},
+                                                                 {VK_BACK, 0x0E},
+                                                                 {VK_TAB, 0x0F},
+                                                                 {VK_RETURN, 0x1C},
+                                                                 {VK_CONTROL, 0x1D},
+                                                                 {VK_SHIFT, 0x2A},
+                                                                 {VK_MENU, 0x38},
+                                                                 {VK_SPACE, 0x39},
+                                                                 {VK_F1, 0x3B},
+                                                                 {VK_F4, 0x3E},
+                                                                 {VK_LEFT, 0x4B},
+                                                                 {VK_RIGHT, 0x4D}}};
+    for (const auto &[key, code] : codes)
+        if (key == vk)
+            return code;
+    static const char kRows[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";
+    for (UINT i = 0; i < sizeof kRows - 1; ++i)
+        if (kRows[i] && static_cast<UINT>(kRows[i]) == vk)
+            return 0x10 + i;
+    if (vk >= '1' && vk <= '9')
+        return 0x02 + (vk - '1');
+    if (vk == '0')
+        return 0x0B;
+    return 0;
+}
+
+void DeliverKey(UINT vk, bool down, bool alt) {
+    vk &= 0xFF;
+    const bool was_down = keys_down[vk];
+    keys_down[vk] = down;
+    auto target = KeyboardTarget();
+    if (!target)
+        return;
+    const bool system = alt || vk == VK_MENU || vk == VK_F10;
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    DWORD lparam = 1 | (ScanCode(vk) << 16);
+    if (alt || vk == VK_MENU)
+        lparam |= 1u << 29;
+    if (down ? was_down : true)
+        lparam |= 1u << 30;
+    if (!down)
+        lparam |= 1u << 31;
+    Post(*target->queue, target->Hwnd(), message, vk, static_cast<LPARAM>(lparam));
+}
+
+void DeliverButton(int button, bool down) {
+    if (button < 0 || button > 2)
+        return;
+    buttons_down[button] = down;
+    const POINT where = CursorPosition();
+    auto target = WindowAt(where);
+    if (!target)
+        return;
+    UINT message = down ? kDownMessage[button] : kUpMessage[button];
+    if (down) {
+        const auto now = backend::Now();
+        const bool is_double = last_click.window == target->handle && last_click.button == button &&
+                               now - last_click.at <= kDoubleClickMs &&
+                               std::abs(where.x - last_click.where.x) <= kDoubleClickWidth / 2 &&
+                               std::abs(where.y - last_click.where.y) <= kDoubleClickHeight / 2 &&
+                               target->cls && (target->cls->style & CS_DBLCLKS);
+        if (is_double) {
+            message = kDoubleMessage[button];
+            last_click = {};
+        } else {
+            last_click = {target->handle, button, now, where};
+        }
+        // A click on a window of an inactive top-level window activates it.
+        std::shared_ptr<Window> top = target;
+        while (top->IsChild() && !top->foreign_parent)
+            if (auto p = LocalParent(*top))
+                top = p;
+            else
+                break;
+        if (!top->IsChild() && CurrentQueue().active != top->Hwnd())
+            Activate(top);
+        if (!target->Usable())
+            return;
+    }
+    Post(*target->queue, target->Hwnd(), message, MouseKeyState(), ClientPoint(*target, where));
+}
+
+} // namespace
+
+WPARAM MouseKeyState() {
+    WPARAM state = 0;
+    for (int b = 0; b < 3; ++b)
+        if (buttons_down[b])
+            state |= kButtonFlag[b];
+    if (keys_down[VK_SHIFT])
+        state |= MK_SHIFT;
+    if (keys_down[VK_CONTROL])
+        state |= MK_CONTROL;
+    return state;
+}
+
+std::shared_ptr<Window> WindowAt(POINT screen) {
+    for (auto handle : TopLevelOrder()) {
+        auto top = LookupValue(handle);
+        if (!top || !top->Visible())
+            continue;
+        const POINT o = ScreenOrigin(*top);
+        if (screen.x >= o.x && screen.x < o.x + top->Width() && screen.y >= o.y &&
+            screen.y < o.y + top->Height())
+            return Deepest(top, screen);
+    }
+    return nullptr;
+}
+
+bool KeyIsDown(UINT vk) {
+    return keys_down[vk & 0xFF];
+}
+
+int CharacterFor(UINT vk) {
+    const bool shift = keys_down[VK_SHIFT] || keys_down[VK_LSHIFT] || keys_down[VK_RSHIFT];
+    const bool control = keys_down[VK_CONTROL];
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control)
+            return static_cast<int>(vk - 'A' + 1);
+        return static_cast<int>(shift ? vk : vk - 'A' + 'a');
+    }
+    if (vk >= '0' && vk <= '9') {
+        static const char kShifted[] = ")!@#$%^&*(";
+        return shift ? kShifted[vk - '0'] : static_cast<int>(vk);
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return static_cast<int>('0' + (vk - VK_NUMPAD0));
+    switch (vk) {
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return '\r';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_BACK:
+        return 0x08;
+    case VK_TAB:
+        return '\t';
+    case VK_MULTIPLY:
+        return '*';
+    case VK_ADD:
+        return '+';
+    case VK_SUBTRACT:
+        return '-';
+    case VK_DECIMAL:
+        return '.';
+    case VK_DIVIDE:
+        return '/';
+    case 0xBA:
+        return shift ? ':' : ';';
+    case 0xBB:
+        return shift ? '+' : '=';
+    case 0xBC:
+        return shift ? '<' : ',';
+    case 0xBD:
+        return shift ? '_' : '-';
+    case 0xBE:
+        return shift ? '>' : '.';
+    case 0xBF:
+        return shift ? '?' : '/';
+    case 0xC0:
+        return shift ? '~' : '`';
+    case 0xDB:
+        return shift ? '{' : '[';
+    case 0xDC:
+        return shift ? '|' : '\\';
+    case 0xDD:
+        return shift ? '}' : ']';
+    case 0xDE:
+        return shift ? '"' : '\'';
+    default:
+        return -1;
+    }
+}
+
+bool DeliverDueInput() {
+    auto event = backend::TakeDueEvent(backend::Now());
+    if (!event)
+        return false;
+    switch (event->kind) {
+    case backend::EventKind::Move:
+        MoveCursor(event->x, event->y, true);
+        break;
+    case backend::EventKind::Key:
+        DeliverKey(event->vk, event->down, event->alt);
+        break;
+    case backend::EventKind::Button:
+        DeliverButton(event->button, event->down);
+        break;
+    case backend::EventKind::Call:
+        if (event->action)
+            event->action();
+        break;
+    }
+    return true;
+}
+
+} // namespace hostwin::user

@@ -1,0 +1,133 @@
+// The window tree of this process: classes, windows, geometry and z-order.
+#pragma once
+
+#include "backend/headless.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hostwin::user {
+
+struct ThreadQueue;
+
+struct WindowClass {
+    std::string name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int class_extra = 0;
+    int window_extra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    LPCSTR menu_name = nullptr; // kept as given, like Windows (a resource id or a string)
+    std::string menu_name_text;
+    std::vector<BYTE> extra;
+    int window_count = 0;
+};
+
+enum class WindowState { Creating, Alive, Destroying, Dead };
+
+struct Window {
+    std::uint32_t handle = 0;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exstyle = 0;
+    std::string title;
+    std::uint32_t parent = 0;    // the parent of a WS_CHILD window
+    std::uint32_t owner = 0;     // the owner of a top-level window
+    bool foreign_parent = false; // the parent is a window of another process
+    POINT foreign_origin{};      // that parent's client area on the screen
+    RECT rect{};                 // in the parent's client area; on the screen for top-levels
+    std::vector<std::uint32_t> children; // z-order, topmost first
+    HINSTANCE instance = nullptr;
+    HMENU menu = nullptr; // a child's identifier
+    LONG_PTR user_data = 0;
+    std::vector<BYTE> extra;
+    WindowState state = WindowState::Creating;
+    bool has_update = false;
+    RECT update{}; // bounding box of the invalid part of the client area
+    bool erase_pending = false;
+    HANDLE input_context = nullptr;
+    std::unique_ptr<backend::Framebuffer> framebuffer; // windows that render on their own
+    ThreadQueue *queue = nullptr;
+    HDC own_dc = nullptr; // CS_OWNDC
+
+    HWND Hwnd() const;
+    bool IsChild() const {
+        return (style & WS_CHILD) != 0;
+    }
+    bool Visible() const {
+        return (style & WS_VISIBLE) != 0;
+    }
+    bool Usable() const {
+        return state == WindowState::Creating || state == WindowState::Alive ||
+               state == WindowState::Destroying;
+    }
+    int Width() const {
+        return rect.right - rect.left;
+    }
+    int Height() const {
+        return rect.bottom - rect.top;
+    }
+};
+
+// A window of this process that still exists (also while it is created or destroyed).
+std::shared_ptr<Window> Lookup(HWND hwnd);
+std::shared_ptr<Window> LookupValue(std::uint32_t handle);
+// Every such window, in creation order.
+std::vector<std::shared_ptr<Window>> AllWindows();
+std::map<std::uint32_t, std::shared_ptr<Window>> &WindowMap();
+
+// Top-level windows of this process, topmost first (WS_EX_TOPMOST ones before the rest).
+std::vector<std::uint32_t> &TopLevelOrder();
+void InsertTopLevel(Window &window);
+void RaiseTopLevel(Window &window);
+void RemoveTopLevel(std::uint32_t handle);
+
+std::shared_ptr<Window> LocalParent(const Window &window);
+// The window whose framebuffer holds this window's pixels.
+Window *RenderRoot(Window &window);
+POINT ScreenOrigin(const Window &window);
+POINT RootOffset(Window &window);
+// The window and all its ancestors in this process are visible.
+bool ShownOnScreen(const Window &window);
+bool IsDescendant(const Window &ancestor, const Window &window);
+
+// Class registry.
+std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
+
+// Calls the window's procedure, keeping the window alive for the call.
+LRESULT CallProc(const std::shared_ptr<Window> &window, UINT message, WPARAM wparam, LPARAM lparam);
+
+void SetError(DWORD code);
+
+} // namespace hostwin::user
+
+namespace hostwin::user {
+
+// Destroys the windows whose parent in another process is gone, as Windows destroys children
+// with their parent.
+void DestroyOrphans();
+// Internal creation and destruction (user/window_create.cpp, user/window_destroy.cpp).
+bool Destroy(const std::shared_ptr<Window> &window, bool send_destroy = true);
+
+} // namespace hostwin::user
+
+namespace hostwin::user {
+
+// ShowWindow's work (user/show.cpp); gives whether the window was visible before.
+bool Show(const std::shared_ptr<Window> &window, int command);
+// Marks the whole client area invalid, and that of visible descendants when asked to.
+void InvalidateWhole(Window &window, bool erase, bool descendants);
+// Makes the window's screen rectangle known to other processes.
+void PublishGeometry(const Window &window);
+
+} // namespace hostwin::user
