@@ -95,6 +95,7 @@ TEST(FullScreen, SecondRunRaisesTheFirstAndMakesNoWindow)
                                                           {{"HOSTWIN_HOME", getenv("HOSTWIN_HOME")}},
                                                           &err));
             scenario::Note("after", GetForegroundWindow() == SaverWindow);
+            scenario::Note("active", GetActiveWindow() == SaverWindow);
         });
         PressKeyAfter(300);
         return RunTail("/s");
@@ -104,6 +105,8 @@ TEST(FullScreen, SecondRunRaisesTheFirstAndMakesNoWindow)
     // A second run that made a window would wait for input for ever; the runtime ends it with 124.
     EXPECT_EQ(outcome.Note("second"), "0");
     EXPECT_EQ(outcome.Note("after"), "1");
+    // Brought to the front, it has the keyboard: the user's key closes it.
+    EXPECT_EQ(outcome.Note("active"), "1");
 }
 
 TEST(FullScreen, PreviewDoesNotCountAsARunningSaver)

@@ -27,7 +27,9 @@ HWND MakeParentWindow()
 std::string Expand(std::string tail, HWND parent)
 {
     std::uint64_t value = reinterpret_cast<std::uintptr_t>(parent) & 0xFFFFFFFFu;
-    for (auto [mark, number] : {std::pair{"%h", value}, std::pair{"%H", value + 4294967296ull * 3}}) {
+    const std::pair<const char *, std::uint64_t> marks[] = {{"%h", value},
+                                                            {"%H", value + 4294967296ull * 3}};
+    for (auto [mark, number] : marks) {
         auto at = tail.find(mark);
         if (at != std::string::npos)
             tail.replace(at, 2, std::to_string(number));
@@ -93,6 +95,10 @@ TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode)
         auto outcome = scenario::Run([&]() -> long long {
             HWND parent = MakeParentWindow();
             ht::ClearCalls();
+            After(100, [parent] {
+                if (SaverWindow != nullptr)
+                    scenario::Note("parent", GetParent(SaverWindow) == parent);
+            });
             PressKeyAfter(500);
             After(600, [] {
                 if (SaverWindow != nullptr)
@@ -101,10 +107,9 @@ TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode)
             long long result = RunTail(Expand(c.tail, parent));
             WNDCLASSA wc;
             scenario::Note("registered", GetClassInfoA(GetModuleHandleA(nullptr),
-                                                       "WindowsScreenSaverClass", &wc));
+                                                       "WindowsScreenSaverClass", &wc) != 0);
             scenario::Note("windows", CountCalls("CreateWindowExA"));
             scenario::Note("preview", PreviewFlag);
-            scenario::Note("parent", SaverWindow ? GetParent(SaverWindow) == parent : -1);
             return result;
         });
         ASSERT_TRUE(outcome.finished);

@@ -26,7 +26,7 @@ TEST(CommandTail, ProgramNameAndTheBlanksBehindItAreTakenOff)
         {"\"no closing quote /s", ""},
         {"\"\" /a", "/a"},
         {"velmora.scr /s  trailing  ", "/s  trailing  "},
-        {"velmora.scr\x7f /s", ""}, // 0x7F is part of the name; nothing follows it but the tail
+        {"velmora.scr\x7f /s", "/s"}, // 0x7F is above the blank: part of the name
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
