@@ -4,4 +4,8 @@
 
 #define IDI_VELMORA 100
 
+#define IDS_INI_FILE_NAME 1001
+#define IDS_SAVER_NAME 1002
+#define IDS_SAVER_ID 1007
+
 #endif
