@@ -1,0 +1,56 @@
+#include "driver.h"
+
+#include <stdio.h>
+#include <string.h>
+
+int StartSaver(struct SaverRun *run, const char *program, const char *tail) {
+    /* The saver sees exactly: quoted program name, one blank, the tail. */
+    char cmdline[1024];
+    STARTUPINFOA si;
+    memset(run, 0, sizeof *run);
+    if (snprintf(cmdline, sizeof cmdline, "\"%s\" %s", program, tail) >= (int)sizeof cmdline)
+        return 0;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    if (!CreateProcessA(program, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run->pi))
+        return 0;
+    run->started = 1;
+    return 1;
+}
+
+int IsRunning(const struct SaverRun *run) {
+    return run->started && WaitForSingleObject(run->pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+int WaitForExit(struct SaverRun *run, DWORD ms, DWORD *code) {
+    DWORD start = GetTickCount();
+    if (!run->started)
+        return 0;
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD r;
+        MSG msg;
+        if (elapsed >= ms)
+            return 0;
+        r = MsgWaitForMultipleObjects(1, &run->pi.hProcess, FALSE, ms - elapsed, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0)
+            break;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return GetExitCodeProcess(run->pi.hProcess, code);
+}
+
+void EndRun(struct SaverRun *run) {
+    if (!run->started)
+        return;
+    if (IsRunning(run)) {
+        TerminateProcess(run->pi.hProcess, 1);
+        WaitForSingleObject(run->pi.hProcess, 5000);
+    }
+    CloseHandle(run->pi.hThread);
+    CloseHandle(run->pi.hProcess);
+    run->started = 0;
+}
