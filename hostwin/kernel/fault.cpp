@@ -174,14 +174,15 @@ LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCE
 
 LONG WINAPI UnhandledExceptionFilter(struct _EXCEPTION_POINTERS *info) {
     hostwin::core::Init();
+    if (!info || !info->ExceptionRecord)
+        return EXCEPTION_CONTINUE_SEARCH;
     if (top_filter) {
         const LONG answer = top_filter(info);
         if (answer != EXCEPTION_CONTINUE_SEARCH)
             return answer;
     }
-    const auto *record = info ? info->ExceptionRecord : nullptr;
-    hostwin::kernel::Report(record ? record->ExceptionCode : 0,
-                            record ? record->ExceptionAddress : nullptr);
+    hostwin::kernel::Report(info->ExceptionRecord->ExceptionCode,
+                            info->ExceptionRecord->ExceptionAddress);
     return report_answer;
 }
 
