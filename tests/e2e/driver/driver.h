@@ -64,6 +64,8 @@ HWND WaitForPreviewChild(HWND parent, DWORD ms);
 int BecomesForeground(HWND hwnd, DWORD ms);
 int CountSaverWindows(void);
 int ProcessHasVisibleWindow(DWORD pid);
+/* A visible top-level window of the process with that class, or NULL. */
+HWND FindProcessWindow(DWORD pid, const char *className);
 /* A number that names no window, as the command line would carry it. */
 DWORD DeadWindowNumber(void);
 int WindowTextIs(HWND hwnd, const char *text);

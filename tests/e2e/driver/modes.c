@@ -3,36 +3,42 @@
 #include <stdio.h>
 #include <string.h>
 
-/* A tail that must be refused, or that must run a job which needs no window. */
+/* What a run must show while it runs. */
+enum Showing {
+    SHOWS_NOTHING, /* no window may appear */
+    SHOWS_ANY,     /* not looked at: the platform's own password dialog may come and go */
+    SHOWS_DIALOG,  /* the configuration dialog appears; the driver cancels it */
+};
+
 struct ModeCase {
     const char *tail; /* "%s" stands for a number that names no window */
     DWORD exitCode;
-    int windowless; /* no window may appear while it runs */
+    enum Showing showing;
 };
 
 static const struct ModeCase QuickCases[] = {
-    {"/x", EXIT_REFUSED, 1},
-    {"/?", EXIT_REFUSED, 1},
-    {"1", EXIT_REFUSED, 1},
-    {"/\ts", EXIT_REFUSED, 1},
-    {"/p", EXIT_REFUSED, 1},
-    {"/p 0", EXIT_REFUSED, 1},
-    {"/p:1234", EXIT_REFUSED, 1},
-    {"/p\t1234", EXIT_REFUSED, 1},
-    {"/p %s", EXIT_REFUSED, 1},
-    {"/l %s", EXIT_REFUSED, 1},
-    {"/a", 0, 0},
-    {"/a %s", 0, 0},
+    {"/x", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/?", EXIT_REFUSED, SHOWS_NOTHING},
+    {"1", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/\ts", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/p", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/p 0", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/p:1234", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/p\t1234", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/p %s", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/l %s", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/a", 0, SHOWS_ANY},
+    {"/a %s", 0, SHOWS_ANY},
 };
 
-/* The configuration dialog's tails. The dialog resource is not there yet, so the dialog box
- * cannot be created and the platform's -1 comes back; once it exists these cases must close
- * the dialog and expect its result instead. */
+/* The configuration dialog's tails. Dialog 2003 is not among the resources yet, so the dialog
+ * box cannot be created and the platform's -1 comes back. Once it is, these become
+ * {tail, 0, SHOWS_DIALOG}: the dialog opens and Cancel ends the run with 0. */
 static const struct ModeCase ConfigCases[] = {
-    {"", EXIT_REFUSED, 1},
-    {"/c", EXIT_REFUSED, 1},
-    {"- / -", EXIT_REFUSED, 1},
-    {"/c:1234", EXIT_REFUSED, 1},
+    {"", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/c", EXIT_REFUSED, SHOWS_NOTHING},
+    {"- / -", EXIT_REFUSED, SHOWS_NOTHING},
+    {"/c:1234", EXIT_REFUSED, SHOWS_NOTHING},
 };
 
 static void ShowTail(char *out, size_t size, const char *text) {
@@ -48,30 +54,43 @@ static void ShowTail(char *out, size_t size, const char *text) {
     out[n] = 0;
 }
 
+/* The standard dialog class of the platform. */
+#define DIALOG_CLASS "#32770"
+
+/* Watches a run until it ends, cancelling the dialog when one is expected; a window that must
+ * not be there ends the watch at once. */
+static void Watch(struct Scenario *s, struct SaverRun *run, enum Showing showing) {
+    int cancelled = 0;
+    DWORD start;
+    for (start = GetTickCount(); IsRunning(run) && GetTickCount() - start < EXIT_MS; Pump(5)) {
+        HWND dialog;
+        if (showing == SHOWS_NOTHING &&
+            !Expect(s, !ProcessHasVisibleWindow(run->pi.dwProcessId) && CountSaverWindows() == 0,
+                    "a window appeared"))
+            return;
+        if (showing == SHOWS_DIALOG && !cancelled &&
+            (dialog = FindProcessWindow(run->pi.dwProcessId, DIALOG_CLASS)) != NULL) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            cancelled = 1;
+        }
+    }
+    Expect(s, showing != SHOWS_DIALOG || cancelled, "no dialog appeared");
+}
+
 static void RunModeCase(const struct ModeCase *c, const char *deadNumber) {
     char tail[64], shown[80];
     struct Scenario s;
     struct SaverRun run;
-    DWORD start, code = 0;
-    int sawWindow = 0, ended = 0;
+    DWORD code = 0;
 
     snprintf(tail, sizeof tail, c->tail, deadNumber);
     ShowTail(shown, sizeof shown, tail);
     ScenarioBegin(&s, "mode \"%s\" gives %lu", shown, (unsigned long)c->exitCode);
     if (Expect(&s, StartSaver(&run, SaverProgram, tail), "cannot start %s", SaverProgram)) {
-        for (start = GetTickCount(); GetTickCount() - start < EXIT_MS;) {
-            if (ProcessHasVisibleWindow(run.pi.dwProcessId) || CountSaverWindows() > 0)
-                sawWindow = 1;
-            if (!IsRunning(&run)) {
-                ended = 1;
-                break;
-            }
-            Pump(5);
-        }
-        if (Expect(&s, ended && GetExitCodeProcess(run.pi.hProcess, &code),
-                   "still running after %u ms%s", EXIT_MS, sawWindow ? " with a window open" : ""))
+        Watch(&s, &run, c->showing);
+        if (!ScenarioFailed(&s) &&
+            Expect(&s, WaitForExit(&run, 1, &code), "still running after %u ms", EXIT_MS))
             Expect(&s, code == c->exitCode, "exit code %lu", (unsigned long)code);
-        Expect(&s, !c->windowless || !sawWindow, "a window appeared");
     }
     EndRun(&run);
     ScenarioEnd(&s);

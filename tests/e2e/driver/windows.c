@@ -101,6 +101,12 @@ int CountSaverWindows(void) {
     return search.count;
 }
 
+HWND FindProcessWindow(DWORD pid, const char *className) {
+    struct Search search = {pid, NULL, 0, 1, className};
+    EnumWindows(Visit, (LPARAM)&search);
+    return search.found;
+}
+
 int ProcessHasVisibleWindow(DWORD pid) {
     struct Search search = {pid, NULL, 0, 1, NULL};
     EnumWindows(Visit, (LPARAM)&search);
