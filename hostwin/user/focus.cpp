@@ -39,6 +39,15 @@ void Activate(const std::shared_ptr<Window> &window) {
         CallProc(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
 }
 
+void SyncForeground() {
+    // Another process may have brought one of this process's windows to the front.
+    auto &queue = CurrentQueue();
+    auto foreground = LookupValue(table::Foreground());
+    if (foreground && foreground->queue == &queue && foreground->state == WindowState::Alive &&
+        queue.active != foreground->Hwnd())
+        Activate(foreground);
+}
+
 void ForgetFocus(const Window &dying) {
     auto &queue = *dying.queue;
     if (auto focus = Lookup(queue.focus); !focus || IsDescendant(dying, *focus))
@@ -58,6 +67,7 @@ void ForgetFocus(const Window &dying) {
 }
 
 std::shared_ptr<Window> KeyboardTarget() {
+    SyncForeground();
     auto &queue = CurrentQueue();
     if (auto focus = Lookup(queue.focus))
         return focus;
@@ -73,6 +83,7 @@ using namespace hostwin::user;
 
 HWND WINAPI GetFocus(void) {
     core::Init();
+    SyncForeground();
     auto &queue = CurrentQueue();
     return Lookup(queue.focus) ? queue.focus : nullptr;
 }
@@ -107,6 +118,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
 
 HWND WINAPI GetActiveWindow(void) {
     core::Init();
+    SyncForeground();
     auto &queue = CurrentQueue();
     return Lookup(queue.active) ? queue.active : nullptr;
 }

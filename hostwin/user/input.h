@@ -19,6 +19,8 @@ bool KeyIsDown(UINT vk);
 // Focus and activation (user/focus.cpp).
 void Activate(const std::shared_ptr<Window> &window);
 void ForgetFocus(const Window &dying);
+// Activates this process's window that another process made the foreground window.
+void SyncForeground();
 std::shared_ptr<Window> KeyboardTarget();
 
 } // namespace hostwin::user

@@ -34,6 +34,7 @@ bool Retrieve(ThreadQueue &queue, MSG &out, const Filter &filter, bool remove, b
     int idle_rounds = 0;
     for (;;) {
         DestroyOrphans();
+        SyncForeground();
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
             if (WindowMatches(filter, it->hwnd) && filter.Accepts(it->message)) {
                 out = *it;

@@ -31,6 +31,9 @@ struct Owner {
             recorder::Register("SaverClass");
             HWND mine = recorder::Create("SaverClass", "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0,
                                          300, 200, nullptr, WS_EX_TOPMOST);
+            // A second window of the owner takes the activation from the first.
+            recorder::Register("OtherClass");
+            recorder::Create("OtherClass", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
             const auto value = reinterpret_cast<std::uintptr_t>(mine);
             (void)!write(to_parent[1], &value, sizeof value);
             char command;
@@ -39,6 +42,8 @@ struct Owner {
                     SetWindowTextA(mine, "Renamed");
                 if (command == 'q')
                     break;
+                if (command == 'a')
+                    command = GetActiveWindow() == mine && GetFocus() == mine ? '1' : '0';
                 (void)!write(to_parent[1], &command, 1);
             }
             _exit(0);
@@ -52,12 +57,13 @@ struct Owner {
         hwnd = reinterpret_cast<HWND>(value);
     }
 
-    void Send(char command) {
-        ASSERT_EQ(write(commands, &command, 1), 1);
-        if (command != 'q') {
-            char echo;
-            ASSERT_EQ(read(replies, &echo, 1), 1);
-        }
+    char Send(char command) {
+        char echo = 0;
+        if (write(commands, &command, 1) != 1)
+            ADD_FAILURE() << "owner gone";
+        if (command != 'q' && read(replies, &echo, 1) != 1)
+            ADD_FAILURE() << "no answer";
+        return echo;
     }
 
     void Stop() {
@@ -101,8 +107,11 @@ TEST(CrossProcess, FindWindowIsWindowAndTitlesAcrossProcesses) {
         EXPECT_EQ(GetWindowTextA(owner.hwnd, text, sizeof text), 7);
         EXPECT_STREQ(text, "Renamed");
 
+        EXPECT_EQ(owner.Send('a'), '0');
         EXPECT_TRUE(SetForegroundWindow(owner.hwnd));
         EXPECT_EQ(GetForegroundWindow(), owner.hwnd);
+        // Brought to the front from here, the window is active in its own process.
+        EXPECT_EQ(owner.Send('a'), '1');
         const auto calls = hostwin::testing::CallsNamed("SetForegroundWindow");
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].args[0], reinterpret_cast<std::uintptr_t>(owner.hwnd));
