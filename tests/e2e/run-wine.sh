@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the end-to-end driver inside Wine under a private X server.
 #   run-wine.sh SAVER.scr DRIVER.exe win32|win64 BUILD_DIR [FAULT_SAVER.exe]
+# The internal time limits (150 s for the prefix, 240 s for the driver) stay below the test's
+# own limit in CMakeLists.txt, so that this script, not a kill from outside, ends a stuck run
+# and still cleans up after it.
 # Every run gets a fresh Wine prefix under BUILD_DIR, so nothing a previous run (or the
 # user's own Wine) left behind can change a result. The wineserver and the X server started
 # here are ended here, by their ids, whatever happens.
@@ -36,9 +39,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINESERVER WINELOADER
 
 xvfb_pid=
+child_pid=
 xvfb_log="$build_dir/e2e-xvfb-$arch.log"
 
 cleanup() {
+  [ -n "$child_pid" ] && kill "$child_pid" 2>/dev/null
   # Only our own wineserver: -k talks to the server of this WINEPREFIX alone.
   if [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1
@@ -55,6 +60,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+# Runs a command in the background and waits for it: bash runs a trap only between commands,
+# so a signal that arrives during a long foreground command would wait for it to finish.
+run() {
+  "$@" &
+  child_pid=$!
+  wait "$child_pid"
+  local status=$?
+  child_pid=
+  return $status
+}
 
 start_xvfb() {
   # -displayfd lets the server take a free display number itself, so parallel runs never
@@ -79,6 +95,8 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 
 started=$(now)
 mkdir -p "$build_dir"
+# A run that was killed outright may have left its server behind on this prefix.
+[ -d "$WINEPREFIX" ] && wineserver -k >/dev/null 2>&1
 rm -rf "$WINEPREFIX"
 if ! start_xvfb; then
   echo "Xvfb did not start; its log:" >&2
@@ -86,7 +104,7 @@ if ! start_xvfb; then
   exit 1
 fi
 
-if ! timeout 180 wineboot -i >/dev/null 2>&1; then
+if ! run timeout 150 wineboot -i >/dev/null 2>&1; then
   echo "wineboot -i failed or took too long" >&2
   exit 1
 fi
@@ -99,15 +117,16 @@ aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
 views=("")
 [ "$arch" = win64 ] && views=(/reg:64 /reg:32)
 for view in "${views[@]}"; do
-  wine reg add "$aedebug" /v Debugger /d 'no-such-debugger.exe %ld %ld' /f $view >/dev/null 2>&1 &&
-    wine reg add "$aedebug" /v Auto /d 1 /f $view >/dev/null 2>&1 ||
+  run timeout 60 wine reg add "$aedebug" /v Debugger /d 'no-such-debugger.exe %ld %ld' /f $view \
+    >/dev/null 2>&1 &&
+    run timeout 60 wine reg add "$aedebug" /v Auto /d 1 /f $view >/dev/null 2>&1 ||
     { echo "cannot set the debugger entry of the test prefix" >&2; exit 1; }
 done
 prepared=$(now)
 
 args=("$(winpath "$saver")")
 [ -n "$fault_saver" ] && args+=("$(winpath "$fault_saver")")
-timeout 240 wine "$driver" "${args[@]}"
+run timeout 240 wine "$driver" "${args[@]}"
 status=$?
 finished=$(now)
 
