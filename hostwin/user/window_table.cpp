@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -70,9 +71,13 @@ int LockFd() {
     return lock_fd;
 }
 
+void ForgetOwnWindows();
+
 Shared *Map() {
     if (shared)
         return shared;
+    // Entries of a process that ended normally go with it (others are ignored by pid).
+    std::atexit(ForgetOwnWindows);
     const auto dir = core::DataDirectory();
     if (!dir.empty()) {
         table_path = (dir / "windows.table").string();
@@ -186,6 +191,16 @@ Entry ToEntry(const Record &r) {
     e.class_name.assign(r.class_name, strnlen(r.class_name, kClassLength));
     e.title.assign(r.title, strnlen(r.title, kTitleLength));
     return e;
+}
+
+void ForgetOwnWindows() {
+    Lock t;
+    if (!t)
+        return;
+    const pid_t self = getpid();
+    for (auto &r : t->records)
+        if (r.used && r.pid == self)
+            r.used = 0;
 }
 
 } // namespace
