@@ -18,6 +18,7 @@
 namespace {
 
 using resbuild::Bytes;
+using resbuild::Get16;
 using resbuild::Get32;
 using resbuild::Set16;
 using resbuild::Set32;
@@ -31,7 +32,8 @@ Bytes VelmoraImage() {
     return bytes;
 }
 
-// Where the intact image keeps its entries: the marker, the RT_ICON image, the icon group.
+// Where the intact image keeps its RT_ICON image and its icon group, found by type: the image
+// holds other resources too.
 struct Layout {
     std::size_t image_entry, image_data, group_entry, group_data;
 };
@@ -40,10 +42,15 @@ Layout Locate(const Bytes &image) {
         return (entry + Get32(image, entry + 4) + Get32(image, entry) + 3) & ~std::size_t{3};
     };
     Layout l{};
-    l.image_entry = next(0);
-    l.image_data = l.image_entry + Get32(image, l.image_entry + 4);
-    l.group_entry = next(l.image_entry);
-    l.group_data = l.group_entry + Get32(image, l.group_entry + 4);
+    for (std::size_t entry = next(0); entry + 12 <= image.size(); entry = next(entry)) {
+        if (Get16(image, entry + 8) != 0xFFFF)
+            continue;
+        const std::size_t data = entry + Get32(image, entry + 4);
+        if (Get16(image, entry + 10) == 3 && l.image_entry == 0)
+            l = {entry, data, l.group_entry, l.group_data};
+        if (Get16(image, entry + 10) == 14)
+            l.group_entry = entry, l.group_data = data;
+    }
     return l;
 }
 

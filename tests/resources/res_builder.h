@@ -32,6 +32,9 @@ inline void Set16(Bytes &out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 2; ++i)
         out.at(at + i) = static_cast<std::byte>((v >> (8 * i)) & 0xFF);
 }
+inline std::uint32_t Get16(const Bytes &in, std::size_t at) {
+    return std::to_integer<std::uint32_t>(in[at]) | std::to_integer<std::uint32_t>(in[at + 1]) << 8;
+}
 inline std::uint32_t Get32(const Bytes &in, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
