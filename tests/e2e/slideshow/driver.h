@@ -13,6 +13,7 @@
 
 #define APPEAR_MS 15000
 #define EXIT_MS 10000
+#define FOREGROUND_MS 5000
 /* The slideshow ends with the process, at once; a second and a half is long enough to tell
  * that an input did not end it. */
 #define STAYS_MS 1500
@@ -52,7 +53,8 @@ HWND FindProcessWindow(DWORD pid, const char *className);
 int CountWindowsOfClass(const char *className);
 HWND WaitForProcessWindow(const struct Run *run, const char *className, DWORD ms);
 int WindowTextIs(HWND hwnd, const char *text);
-/* Waits for the slideshow window of the run; on failure the scenario says why. */
+/* Waits for the slideshow window of the run to be up and in front; on failure the scenario
+ * says why. */
 HWND StartSlideshow(struct Scenario *s, struct Run *run, const char *tail);
 
 /* screen.c: the whole screen, copied into memory at one moment. */

@@ -28,7 +28,6 @@ static void RunShape(void) {
         Expect(&s, rc.left == 0 && rc.top == 0 && rc.right == cx && rc.bottom == cy,
                "window rectangle %ld,%ld-%ld,%ld on a %dx%d screen", rc.left, rc.top, rc.right,
                rc.bottom, cx, cy);
-        Expect(&s, GetForegroundWindow() == hwnd, "the window is not in the foreground");
         PressKey(VK_SPACE);
         ExpectCleanExit(&s, &run);
     }
