@@ -26,11 +26,21 @@ std::uint32_t ExpectedHandle(const char *text)
 // The mode table, written out again independently of the program. Each job runs in a fresh
 // process with no other window, so a preview never finds its parent, and the configuration
 // dialog, whose template is not among the resources yet, cannot be created.
-long long ExpectedExitCode(const std::string &tail)
+char ModeLetter(const std::string &tail)
 {
     std::size_t at = tail.find_first_not_of(" -/");
-    char mode = at == std::string::npos ? '\0' : tail[at];
-    switch (mode) {
+    return at == std::string::npos ? '\0' : tail[at];
+}
+
+// Jobs that make windows keep process-wide state; the others may run in this process.
+bool MakesWindows(char mode)
+{
+    return mode == '\0' || mode == 'c' || mode == 'C' || mode == 's' || mode == 'S';
+}
+
+long long ExpectedExitCode(const std::string &tail)
+{
+    switch (ModeLetter(tail)) {
     case '\0':
     case 'c':
     case 'C':
@@ -64,7 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ExpectedHandle(tail.c_str()))
         std::abort();
 
-    // The program keeps its state process-wide: every job gets a process of its own.
+    if (!MakesWindows(ModeLetter(tail))) {
+        if (SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT) !=
+            ExpectedExitCode(tail))
+            std::abort();
+        return 0;
+    }
+
+    // The program keeps its window state process-wide: those jobs get a process of their own.
     pid_t child = fork();
     if (child == 0) {
         hostwin::testing::SetScreenSize(64, 48);
