@@ -21,6 +21,12 @@ extern "C" {
 
 typedef UINT MMRESULT;
 
+/* The format tag of uncompressed samples, the only kind sndPlaySoundA plays here. */
+#define WAVE_FORMAT_PCM 1
+
+/* Plays a RIFF WAVE image (SND_MEMORY: pszSound points at the whole image, whose extent its
+   RIFF header gives) or stops what plays (pszSound null). With SND_ASYNC the call returns at once
+   and the image keeps being read while it plays: stop it before freeing the memory. */
 BOOL WINAPI sndPlaySoundA(LPCSTR pszSound, UINT fuSound);
 
 #ifdef __cplusplus

@@ -89,4 +89,35 @@ struct MessageBoxRecord {
 };
 const std::vector<MessageBoxRecord> &MessageBoxes();
 
+// --- sound (winmm) ------------------------------------------------------------------------
+
+// What sndPlaySoundA started, in order: each sound it played, and the default sound where a
+// sound could not be played without SND_NODEFAULT. A sound's samples are read from the
+// program's memory as the virtual clock passes over them (a sound of F frames at R Hz has played
+// floor(t * R / 1000) frames t ms after its start) and not after it ended or was stopped.
+enum class SoundSource { Memory, File, Default };
+struct SoundPlay {
+    std::uint64_t at = 0; // virtual start time
+    UINT flags = 0;
+    SoundSource source = SoundSource::Memory;
+    WORD format_tag = 0; // 1 for PCM; the default sound has no format
+    DWORD rate = 0;      // frames per second
+    WORD channels = 0;
+    WORD bits = 0;
+    std::uint64_t frames = 0;        // in the image
+    std::uint64_t duration_ms = 0;   // of one pass, rounded up to whole ms
+    std::uint64_t frames_played = 0; // so far, across the passes of a loop
+    // FNV-1a (64 bits) over the sample bytes of the frames played so far, in order; a loop
+    // adds its first pass only.
+    std::uint64_t checksum = 0;
+    bool sounding = false;
+    bool stopped_early = false; // by a null sound or by the next play
+    std::uint64_t stopped_at = 0;
+};
+// Both bring the record up to the clock first.
+std::vector<SoundPlay> SoundPlays();
+bool SoundPlaying();
+// Forgets the plays recorded so far, except one still sounding.
+void ClearSoundPlays();
+
 } // namespace hostwin::testing

@@ -1,0 +1,36 @@
+// The boundary between the sound player and whatever makes the sound heard. The player checks
+// the image and decides what plays; an output sounds it. The headless backend's output records
+// and consumes the samples on the virtual clock; an output for real audio takes the same calls.
+#pragma once
+
+#include "winmm/wave.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace hostwin::winmm {
+
+enum class SoundSource { Memory, File, Default };
+
+struct PlayRequest {
+    SoundSource source = SoundSource::Memory;
+    UINT flags = 0; // as the program passed them
+    Wave wave;      // empty for the default sound
+    bool loop = false;
+};
+
+class SoundOutput {
+  public:
+    virtual ~SoundOutput() = default;
+    // Starts `request` now; whatever sounds ends first. The samples stay the caller's memory:
+    // the output reads them while they play, and not after they have ended or been stopped.
+    virtual void Play(const PlayRequest &request) = 0;
+    // Ends what sounds now, if anything.
+    virtual void Stop() = 0;
+    // Time has reached `now` (virtual milliseconds): play what falls before it.
+    virtual void Advance(std::uint64_t now) = 0;
+    virtual bool Sounding() const = 0;
+};
+
+} // namespace hostwin::winmm
