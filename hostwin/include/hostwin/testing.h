@@ -120,4 +120,19 @@ bool SoundPlaying();
 // Forgets the plays recorded so far, except one still sounding.
 void ClearSoundPlays();
 
+// --- kernel: files, global memory ---------------------------------------------------------
+
+// The Linux path a DOS path names, matched against what exists as the file calls match it;
+// the part that does not exist yet is spelled as given. Empty when the name is refused.
+std::string LinuxPathOf(const char *dos_path);
+// The Linux path of the Windows directory (C:\WINDOWS), made if missing.
+std::string WindowsDirectoryPath();
+// Faults in the reads of the file a DOS path names (null: of any file), counted from now over
+// every handle opened on it: its nth _lread gives HFILE_ERROR, or delivers `missing` bytes
+// fewer than it otherwise would.
+void FailFileRead(const char *dos_path, int nth);
+void ShortenFileRead(const char *dos_path, int nth, UINT missing);
+// The nth GlobalAlloc from now fails as if the memory could not be had.
+void FailGlobalAlloc(int nth);
+
 } // namespace hostwin::testing

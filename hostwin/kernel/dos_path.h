@@ -1,0 +1,42 @@
+// DOS paths on the Linux file system: drive letters are folders of the runtime's home, both
+// slashes separate, and every name is matched without regard to case against what exists.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace hostwin::kernel::dos {
+
+// How far a path could be matched against the file system.
+enum class Found {
+    All,         // every component exists
+    LeafMissing, // all but the last exist, and they are directories: the file can be created
+    PathMissing, // a directory on the way does not exist
+};
+
+struct Resolved {
+    std::filesystem::path linux_path; // the part not found is spelled as given
+    Found found = Found::PathMissing;
+    DWORD error = 0; // non-zero when the name itself is refused; linux_path is then empty
+
+    bool Refused() const {
+        return error != 0;
+    }
+};
+
+Resolved Resolve(std::string_view dos_path);
+
+// <home>/drive_<letter>; drive c: is made on first use, other drives only exist when made by
+// hand. Empty when the runtime has no home or the letter is no drive letter.
+std::filesystem::path DriveRoot(char letter);
+
+// C:\WINDOWS on Linux, made on first use; empty when it cannot be had.
+std::filesystem::path WindowsDirectory();
+inline constexpr std::string_view kWindowsDirectoryName = "C:\\WINDOWS";
+
+// The Win32 error for a failed POSIX call on a resolved name.
+DWORD ErrorFromErrno(int error, Found found);
+
+} // namespace hostwin::kernel::dos

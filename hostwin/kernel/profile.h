@@ -1,0 +1,64 @@
+// Private profile (INI) files: the parts that reading and writing share. A file is never held
+// in memory whole: it is read line by line in bounded pieces, and a line longer than
+// kLineCap takes part in matching by its first kLineCap bytes only.
+#pragma once
+
+#include "kernel/dos_path.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hostwin::kernel::profile {
+
+inline constexpr std::size_t kLineCap = 64 * 1024;
+
+// The file a profile call names: a bare file name lives in the Windows directory, anything
+// with a drive or a directory is a DOS path; no name at all is win.ini.
+dos::Resolved FileFor(LPCSTR name);
+
+enum class LineKind { Blank, Comment, Section, Entry, Other };
+
+struct Line {
+    std::uint64_t start = 0;       // offset of the line's first byte
+    std::uint64_t content_end = 0; // offset of its line end (CR LF or LF), or of the file's end
+    std::uint64_t next = 0;        // offset of the next line
+    bool has_newline = false;
+    bool crlf = false;
+    LineKind kind = LineKind::Blank;
+    std::string_view name;  // section or key name, trimmed; valid until the next line is read
+    std::string_view value; // an entry's value, trimmed, quotes kept
+};
+
+// Reads an open file from its start, one line at a time, in bounded memory. Text after a NUL
+// byte in a line is not part of the line's meaning.
+class LineReader {
+  public:
+    explicit LineReader(int fd);
+    bool Next(Line &line); // false at the end of the file or when reading fails
+
+  private:
+    bool Fill();
+
+    int fd_;
+    std::string chunk_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    std::uint64_t offset_ = 0; // file offset of chunk_[0]
+    bool eof_ = false;
+    std::string text_;
+};
+
+std::string_view Trim(std::string_view text);
+// One pair of matching single or double quotes around a value is not part of it.
+std::string_view Unquoted(std::string_view value);
+// Section and key names: blanks around them do not count, nor does letter case.
+bool SameName(std::string_view a, std::string_view b);
+
+// Opens a profile file for reading; -1 when there is none that can be read.
+int OpenForReading(const dos::Resolved &file);
+
+} // namespace hostwin::kernel::profile

@@ -1,0 +1,186 @@
+// GetPrivateProfileStringA and GetPrivateProfileIntA. Sections of the same name count as one,
+// in file order, and the first entry of a key wins.
+#include "kernel/profile.h"
+
+#include "core/runtime.h"
+#include "core/text.h"
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+namespace hostwin::kernel::profile {
+namespace {
+
+// Closes the file whatever way the scan ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+struct Found {
+    bool file = false;
+    std::optional<std::string> value; // unquoted
+};
+
+Found FindValue(const dos::Resolved &file, std::string_view section, std::string_view key) {
+    Found out;
+    Descriptor d{OpenForReading(file)};
+    if (d.fd < 0)
+        return out;
+    out.file = true;
+    LineReader reader(d.fd);
+    Line line;
+    bool inside = false;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section)
+            inside = SameName(line.name, section);
+        else if (inside && line.kind == LineKind::Entry && SameName(line.name, key)) {
+            out.value = std::string(Unquoted(line.value));
+            break;
+        }
+    }
+    return out;
+}
+
+// A list of names, each ending in NUL and the list in one more, as much as the buffer holds:
+// when it runs out, the last name is cut and the list still ends in two NULs.
+class NameList {
+  public:
+    NameList(char *buffer, DWORD size) : buffer_(buffer), size_(size) {}
+
+    // False once the buffer is full: there is no use in looking further.
+    bool Add(std::string_view name) {
+        if (full_)
+            return false;
+        if (!seen_.insert(core::LowerCopy(name)).second)
+            return true;
+        if (size_ >= 2 && used_ + name.size() + 2 <= size_) {
+            std::memcpy(buffer_ + used_, name.data(), name.size());
+            used_ += static_cast<DWORD>(name.size());
+            buffer_[used_++] = '\0';
+            return true;
+        }
+        full_ = true;
+        if (size_ >= 2 && used_ <= size_ - 2) {
+            const std::size_t room = size_ - 2 - used_;
+            std::memcpy(buffer_ + used_, name.data(), room < name.size() ? room : name.size());
+        }
+        return false;
+    }
+
+    DWORD Finish() {
+        if (size_ < 2) {
+            if (size_ == 1)
+                buffer_[0] = '\0';
+            return 0;
+        }
+        if (full_) {
+            buffer_[size_ - 2] = '\0';
+            buffer_[size_ - 1] = '\0';
+            return size_ - 2;
+        }
+        buffer_[used_] = '\0';
+        if (used_ == 0)
+            buffer_[1] = '\0';
+        return used_;
+    }
+
+  private:
+    char *buffer_;
+    DWORD size_;
+    DWORD used_ = 0;
+    bool full_ = false;
+    std::set<std::string> seen_; // holds no more than the buffer does
+};
+
+DWORD ListNames(const dos::Resolved &file, LPCSTR section, char *buffer, DWORD size) {
+    NameList list(buffer, size);
+    Descriptor d{OpenForReading(file)};
+    if (d.fd < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return list.Finish();
+    }
+    LineReader reader(d.fd);
+    Line line;
+    bool inside = false;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (!section && !list.Add(line.name))
+                break;
+            if (section)
+                inside = SameName(line.name, section);
+        } else if (section && inside && line.kind == LineKind::Entry && !list.Add(line.name)) {
+            break;
+        }
+    }
+    SetLastError(NO_ERROR);
+    return list.Finish();
+}
+
+// Windows takes the default without its trailing blanks.
+std::string_view DefaultText(LPCSTR text) {
+    std::string_view out = text ? std::string_view(text) : std::string_view();
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+        out.remove_suffix(1);
+    return out;
+}
+
+int CapacityOf(DWORD size) {
+    return size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(size);
+}
+
+} // namespace
+} // namespace hostwin::kernel::profile
+
+using namespace hostwin::kernel;
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer,
+                                      DWORD size, LPCSTR file_name) {
+    hostwin::core::Init();
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const dos::Resolved file = profile::FileFor(file_name);
+    if (!section || !key)
+        return profile::ListNames(file, section, buffer, size);
+    const auto found = profile::FindValue(file, section, key);
+    SetLastError(found.file ? NO_ERROR : ERROR_FILE_NOT_FOUND);
+    const std::string_view text =
+        found.value ? std::string_view(*found.value) : profile::DefaultText(fallback);
+    return static_cast<DWORD>(hostwin::core::CopyOut(text, buffer, profile::CapacityOf(size)));
+}
+
+UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCSTR file_name) {
+    hostwin::core::Init();
+    if (!section || !key) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return static_cast<UINT>(fallback);
+    }
+    const auto found = profile::FindValue(profile::FileFor(file_name), section, key);
+    SetLastError(found.file ? NO_ERROR : ERROR_FILE_NOT_FOUND);
+    if (!found.value)
+        return static_cast<UINT>(fallback);
+    // Leading decimal digits with an optional sign, in 32-bit arithmetic that wraps as the
+    // system's own does: a number of any length gives a defined result.
+    std::string_view text = *found.value;
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10u + static_cast<std::uint32_t>(c - '0');
+    }
+    return negative ? 0u - value : value;
+}

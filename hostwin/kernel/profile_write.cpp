@@ -1,0 +1,295 @@
+// WritePrivateProfileStringA. A write never changes the file in place: the new content goes
+// to a temporary file beside it, which is flushed to disk and then renamed over the old one,
+// so a reader (or a crash) sees either the old file whole or the new one whole. Writers of
+// one directory take turns through a lock on the directory.
+#include "kernel/profile.h"
+
+#include "core/runtime.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hostwin::kernel::profile {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+enum class Action { SetValue, DeleteKey, DeleteSection };
+
+// One change to the old bytes: [from, to) becomes `text`.
+struct Edit {
+    std::uint64_t from;
+    std::uint64_t to;
+    std::string text;
+};
+
+struct Plan {
+    std::vector<Edit> edits;
+    std::uint64_t size = 0; // of the old file
+};
+
+// What the old file holds, as far as the change needs to know.
+struct Survey {
+    bool file_seen = false;
+    std::string eol = "\r\n"; // the file's own line end, once one is seen
+    bool eol_known = false;
+    std::uint64_t size = 0;
+    bool ends_with_newline = true;
+    bool last_line_blank = true;
+    bool have_section = false;
+    std::uint64_t insert_at = 0; // after the first matching section's last entry
+    bool insert_needs_eol = false;
+    std::optional<Line> target;                                    // the first entry of the key
+    std::string target_name;                                       // its name as the file spells it
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> removals; // whole lines or sections
+};
+
+Survey Scan(int fd, Action action, std::string_view section, std::string_view key) {
+    Survey s;
+    if (fd < 0)
+        return s;
+    s.file_seen = true;
+    LineReader reader(fd);
+    Line line;
+    bool inside = false;
+    bool first_section_open = false; // still inside the first matching section
+    bool deleting = false;           // inside a section that goes
+    std::uint64_t section_start = 0;
+    while (reader.Next(line)) {
+        if (!s.eol_known && line.has_newline) {
+            s.eol = line.crlf ? "\r\n" : "\n";
+            s.eol_known = true;
+        }
+        s.size = line.next;
+        s.ends_with_newline = line.has_newline;
+        s.last_line_blank = line.kind == LineKind::Blank;
+        if (line.kind == LineKind::Section) {
+            if (deleting) {
+                s.removals.emplace_back(section_start, line.start);
+                deleting = false;
+            }
+            first_section_open = false;
+            inside = SameName(line.name, section);
+            if (inside && !s.have_section) {
+                s.have_section = true;
+                first_section_open = true;
+                s.insert_at = line.next;
+                s.insert_needs_eol = !line.has_newline;
+            }
+            if (inside && action == Action::DeleteSection) {
+                deleting = true;
+                section_start = line.start;
+            }
+            continue;
+        }
+        if (!inside || line.kind != LineKind::Entry)
+            continue;
+        if (first_section_open) {
+            s.insert_at = line.next;
+            s.insert_needs_eol = !line.has_newline;
+        }
+        if (!SameName(line.name, key))
+            continue;
+        if (action == Action::DeleteKey)
+            s.removals.emplace_back(line.start, line.next);
+        else if (action == Action::SetValue && !s.target) {
+            s.target = line;
+            s.target_name = std::string(line.name);
+        }
+    }
+    if (deleting)
+        s.removals.emplace_back(section_start, s.size);
+    return s;
+}
+
+// A value that held a line end would split its line and read back as something else.
+std::string_view OneLine(std::string_view text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+
+std::optional<Plan> MakePlan(const Survey &s, Action action, std::string_view section,
+                             std::string_view key, std::string_view value) {
+    Plan plan;
+    plan.size = s.size;
+    if (action != Action::SetValue) {
+        if (s.removals.empty())
+            return std::nullopt; // nothing to delete: the file stays as it is
+        for (const auto &[from, to] : s.removals)
+            plan.edits.push_back(Edit{from, to, {}});
+        return plan;
+    }
+    const std::string entry = std::string(key) + "=" + std::string(OneLine(value));
+    if (s.target) {
+        plan.edits.push_back(Edit{s.target->start, s.target->content_end,
+                                  s.target_name + "=" + std::string(OneLine(value))});
+    } else if (s.have_section) {
+        plan.edits.push_back(
+            Edit{s.insert_at, s.insert_at, (s.insert_needs_eol ? s.eol : "") + entry + s.eol});
+    } else {
+        std::string text;
+        if (s.size > 0 && !s.ends_with_newline)
+            text += s.eol;
+        if (s.size > 0 && !s.last_line_blank)
+            text += s.eol; // a blank line between sections, as the system writes them
+        text += "[" + std::string(section) + "]" + s.eol + entry + s.eol;
+        plan.edits.push_back(Edit{s.size, s.size, text});
+    }
+    return plan;
+}
+
+bool WriteAll(int fd, const char *data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies old[from, to) to `out`, a bounded piece at a time.
+bool CopyRange(int old_fd, int out, std::uint64_t from, std::uint64_t to) {
+    std::string buffer(64 * 1024, '\0');
+    while (from < to) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(to - from, buffer.size()));
+        const ssize_t n = pread(old_fd, buffer.data(), want, static_cast<off_t>(from));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO; // the old file shrank under us
+            return false;
+        }
+        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))
+            return false;
+        from += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+bool WriteNew(int old_fd, int out, const Plan &plan) {
+    std::uint64_t at = 0;
+    for (const Edit &edit : plan.edits) {
+        if (old_fd >= 0 && !CopyRange(old_fd, out, at, edit.from))
+            return false;
+        if (!WriteAll(out, edit.text.data(), edit.text.size()))
+            return false;
+        at = edit.to;
+    }
+    return old_fd < 0 || CopyRange(old_fd, out, at, plan.size);
+}
+
+// The write itself; gives the Win32 error, or 0.
+DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
+            std::string_view key, std::string_view value) {
+    if (file.Refused())
+        return file.error;
+    if (file.found == dos::Found::PathMissing)
+        return ERROR_PATH_NOT_FOUND;
+    fs::path target = file.linux_path;
+    std::error_code error;
+    if (file.found == dos::Found::All) {
+        // Through a link, the file it points to is the one to replace.
+        const fs::path real = fs::canonical(target, error);
+        if (!error)
+            target = real;
+    }
+    const fs::path dir = target.parent_path();
+    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir_fd.fd < 0)
+        return dos::ErrorFromErrno(errno, dos::Found::PathMissing);
+    while (flock(dir_fd.fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+
+    struct stat old_st {};
+    Fd old_fd;
+    if (lstat(target.c_str(), &old_st) == 0) {
+        if (!S_ISREG(old_st.st_mode) || (old_st.st_mode & 0222) == 0)
+            return ERROR_ACCESS_DENIED; // a directory, a device, or a read-only file
+        old_fd.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (old_fd.fd < 0)
+            return dos::ErrorFromErrno(errno, dos::Found::All);
+    } else if (errno != ENOENT) {
+        return dos::ErrorFromErrno(errno, dos::Found::All);
+    } else if (action != Action::SetValue) {
+        return 0; // nothing to delete from a file that is not there
+    }
+
+    const Survey survey = Scan(old_fd.fd, action, section, key);
+    struct stat scanned {};
+    if (old_fd.fd >= 0 && (fstat(old_fd.fd, &scanned) != 0 ||
+                           static_cast<std::uint64_t>(scanned.st_size) != survey.size))
+        return ERROR_READ_FAULT; // not read to its end: writing now would cut the file
+    const auto plan = MakePlan(survey, action, section, key, value);
+    if (!plan)
+        return 0;
+
+    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    Fd out(mkostemp(temp.data(), O_CLOEXEC));
+    if (out.fd < 0)
+        return dos::ErrorFromErrno(errno, dos::Found::All);
+    const mode_t mode = old_fd.fd >= 0 ? (old_st.st_mode & 07777) : 0644;
+    const bool written =
+        WriteNew(old_fd.fd, out.fd, *plan) && fchmod(out.fd, mode) == 0 && fsync(out.fd) == 0;
+    const int write_error = errno;
+    if (!written || rename(temp.c_str(), target.c_str()) != 0) {
+        const int failure = written ? errno : write_error;
+        unlink(temp.c_str());
+        return dos::ErrorFromErrno(failure, dos::Found::All);
+    }
+    fsync(dir_fd.fd); // the rename itself is on disk
+    return 0;
+}
+
+} // namespace
+} // namespace hostwin::kernel::profile
+
+using namespace hostwin::kernel;
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file_name) {
+    hostwin::core::Init();
+    if (!section) {
+        // All three null asks to flush a cache; there is none, and that call gives FALSE.
+        SetLastError(key || value ? ERROR_INVALID_PARAMETER : NO_ERROR);
+        return FALSE;
+    }
+    const auto action = !key     ? profile::Action::DeleteSection
+                        : !value ? profile::Action::DeleteKey
+                                 : profile::Action::SetValue;
+    const std::string_view section_name = profile::Trim(section);
+    const std::string_view key_name = key ? profile::Trim(key) : std::string_view();
+    const DWORD error = profile::Write(profile::FileFor(file_name), action, section_name, key_name,
+                                       value ? std::string_view(value) : std::string_view());
+    if (error != 0) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
