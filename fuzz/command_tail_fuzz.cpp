@@ -24,8 +24,8 @@ std::uint32_t ExpectedHandle(const char *text)
 }
 
 // The mode table, written out again independently of the program. Each job runs in a fresh
-// process with no other window, so a preview never finds its parent, and the configuration
-// dialog, whose template is not among the resources yet, cannot be created.
+// process with no other window, so a preview never finds its parent; the configuration dialog
+// is cancelled with Esc.
 char ModeLetter(const std::string &tail)
 {
     std::size_t at = tail.find_first_not_of(" -/");
@@ -44,7 +44,6 @@ long long ExpectedExitCode(const std::string &tail)
     case '\0':
     case 'c':
     case 'C':
-        return -1;
     case 's':
     case 'S':
     case 'a':
@@ -86,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (child == 0) {
         hostwin::testing::SetScreenSize(64, 48);
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
+        hostwin::testing::ScheduleKey(hostwin::testing::Now() + 10, VK_ESCAPE, true);
         hostwin::testing::SetIdleHandler([] { _exit(3); });
         long long result = SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
         _exit(result == ExpectedExitCode(tail) ? 0 : 2);

@@ -1,7 +1,8 @@
 // Any bytes as a wave image: the reader, given exactly those bytes, reads nothing outside them
-// and reports either an error or a playable wave that lies within them; and where the image's
-// own RIFF size keeps within the bytes, sndPlaySoundA agrees with the reader and plays it out,
-// asynchronously and then to its end, reading only the image, which is freed after each run.
+// and reports either an error or a playable wave that lies within them; and sndPlaySoundA,
+// handed the same bytes in a heap block (where the RIFF size keeps within it) and in a global
+// block, agrees with the reader and plays them out, reading only the image, which is freed
+// after each run.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -48,6 +49,23 @@ std::uint32_t RiffSize(const std::uint8_t *data) {
            static_cast<std::uint32_t>(data[6]) << 16 | static_cast<std::uint32_t>(data[7]) << 24;
 }
 
+// Plays the image part of the way, then to its end and in a loop, and stops it.
+void PlayOut(const char *sound, const hostwin::winmm::WaveParse &parse) {
+    const BOOL played = sndPlaySoundA(sound, SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
+    Require(played == (parse.Ok() ? TRUE : FALSE));
+    if (played) {
+        Require(hostwin::testing::SoundPlays().back().frames == parse.wave.Frames());
+        Sleep(1 + parse.wave.samples.size() % 997);
+        Require(sndPlaySoundA(sound, SND_NODEFAULT | SND_MEMORY) == TRUE);
+        Require(!hostwin::testing::SoundPlaying());
+        Require(sndPlaySoundA(sound, SND_ASYNC | SND_LOOP | SND_NODEFAULT | SND_MEMORY) == TRUE);
+        Sleep(1 + parse.wave.samples.size() % 4999);
+    }
+    // The memory is freed by the caller right after this: the sound must be over.
+    Require(sndPlaySoundA(nullptr, 0) == TRUE);
+    Require(!hostwin::testing::SoundPlaying());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -66,24 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto parse = ParseWave(image);
     CheckWave(parse, image);
 
-    // The API knows only the address: it reads the 8-byte header and trusts the RIFF size
-    // for the extent, so it can be handed only images whose header keeps within the block.
-    if (size < 8 || std::uint64_t{RiffSize(block.get())} + 8 > size)
-        return 0;
-    const auto *sound = reinterpret_cast<const char *>(block.get());
-    const BOOL played = sndPlaySoundA(sound, SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
-    Require(played == (parse.Ok() ? TRUE : FALSE));
-    if (played) {
-        Require(hostwin::testing::SoundPlays().back().frames == parse.wave.Frames());
-        // Part of it, then the rest once more from the start and to the end.
-        Sleep(1 + size % 997);
-        Require(sndPlaySoundA(sound, SND_NODEFAULT | SND_MEMORY) == TRUE);
-        Require(!hostwin::testing::SoundPlaying());
-        Require(sndPlaySoundA(sound, SND_ASYNC | SND_LOOP | SND_NODEFAULT | SND_MEMORY) == TRUE);
-        Sleep(1 + size % 4999);
+    // The API knows only the address. In a block of its own it trusts the RIFF size for the
+    // extent, so it can be handed only images whose header keeps within the block...
+    if (size >= 8 && std::uint64_t{RiffSize(block.get())} + 8 <= size)
+        PlayOut(reinterpret_cast<const char *>(block.get()), parse);
+    // ... while in a global block it also stops where the block ends, as the reader does.
+    if (HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, size)) {
+        if (void *bytes = GlobalLock(global)) {
+            std::memcpy(bytes, data, size);
+            PlayOut(static_cast<const char *>(bytes), parse);
+        }
+        GlobalFree(global);
     }
-    Require(sndPlaySoundA(nullptr, 0) == TRUE);
-    Require(!hostwin::testing::SoundPlaying());
     // One process runs every input: keep its records from growing.
     hostwin::testing::ClearSoundPlays();
     hostwin::testing::ClearCalls();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace hostwin::backend {
@@ -64,7 +65,7 @@ class HeadlessSound final : public winmm::SoundOutput {
         if (!record.sounding)
             return;
         active_ = true;
-        current_ = {request.wave, request.loop, record.at, 0, 0};
+        current_ = {request.wave, request.loop, record.at, 0, 0, request.owner};
     }
 
     void Stop() override {
@@ -114,6 +115,7 @@ class HeadlessSound final : public winmm::SoundOutput {
         std::uint64_t start = 0;
         std::uint64_t played = 0; // frames, across all passes of a loop
         std::uint64_t replay_sink = 0;
+        std::shared_ptr<const void> owner;
     };
 
     // Frames whose time has come `elapsed` ms after the start, for a loop across its passes.

@@ -956,5 +956,6 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
 #include "win32/registry.h"
 #include "win32/modules.h"
 #include "win32/dialog.h"
+#include "win32/window_manager.h"
 
 #endif /* HOSTWIN_WINDOWS_H */

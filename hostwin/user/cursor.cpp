@@ -40,16 +40,12 @@ void MoveCursor(int x, int y, bool always_notify) {
     position = Clamp(x, y);
     if (!always_notify && before.x == position->x && before.y == position->y)
         return;
-    auto target = WindowAt(*position);
-    if (!target)
+    const Hit hit = HitTest(*position);
+    if (!hit.window)
         return;
-    CallProc(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->Hwnd()),
-             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    if (!target->Usable())
-        return;
-    const POINT origin = ScreenOrigin(*target);
-    Post(*target->queue, target->Hwnd(), WM_MOUSEMOVE, MouseKeyState(),
-         MAKELPARAM(position->x - origin.x, position->y - origin.y));
+    CallProc(hit.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit.window->Hwnd()),
+             MAKELPARAM(static_cast<WORD>(hit.code), WM_MOUSEMOVE));
+    PostMouseMessage(hit, WM_MOUSEMOVE, *position);
 }
 
 int CursorDisplayCount() {

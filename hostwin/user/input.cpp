@@ -32,22 +32,33 @@ constexpr UINT kUpMessage[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
 constexpr UINT kDoubleMessage[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
 constexpr WPARAM kButtonFlag[3] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
 
-LPARAM ClientPoint(Window &window, POINT screen) {
-    const POINT origin = ScreenOrigin(window);
-    return MAKELPARAM(screen.x - origin.x, screen.y - origin.y);
+bool Covers(const Window &window, POINT screen) {
+    const POINT o = ScreenOrigin(window);
+    return screen.x >= o.x && screen.x < o.x + window.Width() && screen.y >= o.y &&
+           screen.y < o.y + window.Height();
 }
 
-std::shared_ptr<Window> Deepest(const std::shared_ptr<Window> &window, POINT screen) {
-    for (auto handle : window->children) {
+// Searches the window's children from the top of the z-order down, then the window itself.
+std::optional<Hit> HitWithin(const std::shared_ptr<Window> &window, POINT screen,
+                             const ThreadQueue &thread) {
+    // A disabled top-level window takes no input for itself or its children.
+    if (!window->IsChild() && (window->style & WS_DISABLED))
+        return Hit{window, HTERROR};
+    const auto children = window->children;
+    for (auto handle : children) {
         auto child = LookupValue(handle);
-        if (!child || !child->Visible())
+        if (!child || !child->Visible() || (child->style & WS_DISABLED) || !Covers(*child, screen))
             continue;
-        const POINT o = ScreenOrigin(*child);
-        if (screen.x >= o.x && screen.x < o.x + child->Width() && screen.y >= o.y &&
-            screen.y < o.y + child->Height())
-            return Deepest(child, screen);
+        if (auto hit = HitWithin(child, screen, thread))
+            return hit;
     }
-    return window;
+    // A window of another thread is not asked: it takes the point as it is.
+    if (window->queue != &thread)
+        return Hit{window, HTCLIENT};
+    const LRESULT code = CallProc(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (!window->Usable() || code == HTTRANSPARENT)
+        return std::nullopt;
+    return Hit{window, code};
 }
 
 // Windows' keyboard scan codes of set 1, for the lParam of key messages.
@@ -102,8 +113,9 @@ void DeliverButton(int button, bool down) {
         return;
     buttons_down[button] = down;
     const POINT where = CursorPosition();
-    auto target = WindowAt(where);
-    if (!target)
+    const Hit hit = HitTest(where);
+    auto target = hit.window;
+    if (!target || hit.code == HTERROR)
         return;
     UINT message = down ? kDownMessage[button] : kUpMessage[button];
     if (down) {
@@ -131,7 +143,7 @@ void DeliverButton(int button, bool down) {
         if (!target->Usable())
             return;
     }
-    Post(*target->queue, target->Hwnd(), message, MouseKeyState(), ClientPoint(*target, where));
+    PostMouseMessage(hit, message, where);
 }
 
 } // namespace
@@ -148,17 +160,32 @@ WPARAM MouseKeyState() {
     return state;
 }
 
-std::shared_ptr<Window> WindowAt(POINT screen) {
-    for (auto handle : TopLevelOrder()) {
+Hit HitTest(POINT screen) {
+    const ThreadQueue &thread = CurrentQueue();
+    const auto order = TopLevelOrder();
+    for (auto handle : order) {
         auto top = LookupValue(handle);
-        if (!top || !top->Visible())
+        if (!top || !top->Visible() || !Covers(*top, screen))
             continue;
-        const POINT o = ScreenOrigin(*top);
-        if (screen.x >= o.x && screen.x < o.x + top->Width() && screen.y >= o.y &&
-            screen.y < o.y + top->Height())
-            return Deepest(top, screen);
+        if (auto hit = HitWithin(top, screen, thread))
+            return *hit;
     }
-    return nullptr;
+    return {};
+}
+
+void PostMouseMessage(const Hit &hit, UINT client_message, POINT screen) {
+    if (!hit.window || !hit.window->Usable() || hit.code == HTERROR)
+        return;
+    if (hit.code == HTCLIENT) {
+        const POINT origin = ScreenOrigin(*hit.window);
+        Post(*hit.window->queue, hit.window->Hwnd(), client_message, MouseKeyState(),
+             MAKELPARAM(screen.x - origin.x, screen.y - origin.y));
+        return;
+    }
+    // WM_NCMOUSEMOVE .. WM_NCMBUTTONDBLCLK lie as far below the client messages as one another.
+    constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+    Post(*hit.window->queue, hit.window->Hwnd(), client_message - kNonClientOffset,
+         static_cast<WPARAM>(hit.code), MAKELPARAM(screen.x, screen.y));
 }
 
 bool KeyIsDown(UINT vk) {

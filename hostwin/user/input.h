@@ -10,8 +10,19 @@ namespace hostwin::user {
 POINT CursorPosition();
 // Moves the cursor and tells the window under it (WM_SETCURSOR, then WM_MOUSEMOVE).
 void MoveCursor(int x, int y, bool always_notify);
-// The deepest visible window of this process under a screen point, or null.
-std::shared_ptr<Window> WindowAt(POINT screen);
+// The window that takes the mouse at a screen point: the deepest visible, enabled window of
+// this process there whose answer to WM_NCHITTEST is not HTTRANSPARENT (a transparent one lets
+// the point through to the window beneath it in the same thread), with that answer. A disabled
+// child lets the point through to its parent; a disabled top-level window answers HTERROR.
+struct Hit {
+    std::shared_ptr<Window> window;
+    LRESULT code = HTNOWHERE;
+};
+Hit HitTest(POINT screen);
+// Posts the mouse message a hit gets: the client form with client coordinates for HTCLIENT,
+// the non-client form with screen coordinates and the hit code otherwise, nothing for HTERROR.
+// `client_message` is one of WM_MOUSEMOVE .. WM_MBUTTONDBLCLK.
+void PostMouseMessage(const Hit &hit, UINT client_message, POINT screen);
 // The character TranslateMessage makes of a key with the current shift state, or -1.
 int CharacterFor(UINT vk);
 bool KeyIsDown(UINT vk);

@@ -109,6 +109,22 @@ void InvalidateWhole(Window &window, bool erase, bool descendants) {
                 InvalidateWhole(*child, erase, true);
 }
 
+void InvalidateArea(Window &window, const RECT &area, bool erase) {
+    if (!ShownOnScreen(window))
+        return;
+    AddUpdate(window, area, erase);
+    for (auto h : window.children) {
+        auto child = LookupValue(h);
+        if (!child || !child->Visible())
+            continue;
+        RECT part = gdi::Intersection(area, child->rect);
+        if (gdi::Empty(part))
+            continue;
+        OffsetRect(&part, -child->rect.left, -child->rect.top);
+        InvalidateArea(*child, part, erase);
+    }
+}
+
 HWND NextWindowToPaint(ThreadQueue &queue, const Filter &filter) {
     for (auto &[handle, window] : WindowMap()) {
         if (window->queue == &queue && window->state == WindowState::Alive && window->has_update &&

@@ -1,5 +1,6 @@
-// ShowWindow: WM_SHOWWINDOW, the invalid area of a window that appears, activation of
-// top-level windows, and the maximized form (all windows are borderless: the screen).
+// ShowWindow: WM_SHOWWINDOW, the invalid area of a window that appears or goes away, activation
+// of top-level windows, and the maximized form (all windows are borderless: the screen) and
+// the way back from it.
 #include "core/runtime.h"
 #include "user/input.h"
 #include "user/window.h"
@@ -23,19 +24,39 @@ bool Activates(int command) {
     }
 }
 
+// A maximized top-level window covers the whole screen: all windows are borderless.
 void Maximize(const std::shared_ptr<Window> &window) {
     const int w = backend::ScreenWidth(), h = backend::ScreenHeight();
-    window->style |= WS_MAXIMIZE;
-    if (window->rect.left == 0 && window->rect.top == 0 && window->Width() == w &&
-        window->Height() == h)
+    const RECT screen{0, 0, w, h};
+    if (window->Zoomed()) {
+        MoveTo(window, screen, SIZE_MAXIMIZED);
         return;
-    window->rect = {0, 0, w, h};
-    if (window->framebuffer)
-        window->framebuffer->Resize(w, h);
+    }
+    window->normal_rect = window->rect;
+    window->style |= WS_MAXIMIZE;
     PublishGeometry(*window);
-    CallProc(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w, h));
-    if (window->Usable())
-        CallProc(window, WM_MOVE, 0, 0);
+    if (window->Width() != w || window->Height() != h || window->rect.left || window->rect.top) {
+        MoveTo(window, screen, SIZE_MAXIMIZED);
+    } else {
+        // The size stays, the state changes: the procedure hears of it all the same.
+        CallProc(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(w, h));
+    }
+}
+
+bool Restores(int command) {
+    return command == SW_SHOWNORMAL || command == SW_RESTORE;
+}
+
+void Restore(const std::shared_ptr<Window> &window) {
+    window->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    PublishGeometry(*window);
+    const RECT normal = window->normal_rect;
+    if (normal.left == window->rect.left && normal.top == window->rect.top &&
+        normal.right - normal.left == window->Width() &&
+        normal.bottom - normal.top == window->Height())
+        CallProc(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->Width(), window->Height()));
+    else
+        MoveTo(window, normal, SIZE_RESTORED);
 }
 
 } // namespace
@@ -51,17 +72,19 @@ bool Show(const std::shared_ptr<Window> &window, int command) {
             return true;
         keep->style &= ~WS_VISIBLE;
         PublishGeometry(*keep);
+        // What it covered shows again: the parent's background and the siblings beneath.
         if (auto parent = LocalParent(*keep))
-            InvalidateWhole(*parent, true, false);
+            InvalidateArea(*parent, keep->rect, true);
         ForgetFocus(*keep);
         return true;
     }
     const bool top_level = !keep->IsChild();
-    if (top_level && (command == SW_SHOWMAXIMIZED)) {
+    if (top_level && command == SW_SHOWMAXIMIZED)
         Maximize(keep);
-        if (!keep->Usable())
-            return was_visible;
-    }
+    else if (top_level && Restores(command) && (keep->Zoomed() || keep->Iconic()))
+        Restore(keep);
+    if (!keep->Usable())
+        return was_visible;
     if (!was_visible) {
         CallProc(keep, WM_SHOWWINDOW, TRUE, 0);
         if (!keep->Usable())

@@ -46,7 +46,14 @@ struct Window {
     bool foreign_parent = false; // the parent is a window of another process
     POINT foreign_origin{};      // that parent's client area on the screen
     RECT rect{};                 // in the parent's client area; on the screen for top-levels
-    std::vector<std::uint32_t> children; // z-order, topmost first
+    // Where a maximized or minimized window goes back to, in the same coordinates as `rect`;
+    // a window in neither state is at its normal place already.
+    RECT normal_rect{};
+    POINT min_position{-1, -1};
+    POINT max_position{-1, -1};
+    // z-order, topmost first. A new child goes to the bottom, so the list is also the order of
+    // creation.
+    std::vector<std::uint32_t> children;
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr; // a child's identifier
     LONG_PTR user_data = 0;
@@ -66,6 +73,12 @@ struct Window {
     }
     bool Visible() const {
         return (style & WS_VISIBLE) != 0;
+    }
+    bool Zoomed() const {
+        return (style & WS_MAXIMIZE) != 0;
+    }
+    bool Iconic() const {
+        return (style & WS_MINIMIZE) != 0;
     }
     bool Usable() const {
         return state == WindowState::Creating || state == WindowState::Alive ||
@@ -127,6 +140,12 @@ namespace hostwin::user {
 bool Show(const std::shared_ptr<Window> &window, int command);
 // Marks the whole client area invalid, and that of visible descendants when asked to.
 void InvalidateWhole(Window &window, bool erase, bool descendants);
+// Marks a part of the client area invalid (client coordinates) in the window and in every
+// visible descendant it overlaps: what a child that went away had covered.
+void InvalidateArea(Window &window, const RECT &area, bool erase);
+// Gives the window a new rectangle (in its parent's client area; on the screen for a top-level
+// window), with WM_SIZE and WM_MOVE where they change, and repaints what it covered and covers.
+void MoveTo(const std::shared_ptr<Window> &window, const RECT &rect, WPARAM size_kind);
 // Makes the window's screen rectangle known to other processes.
 void PublishGeometry(const Window &window);
 

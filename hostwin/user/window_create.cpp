@@ -82,6 +82,8 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
     int w = Size(width, top_level ? screen_w * 3 / 4 : 0);
     int h = Size(height, top_level ? screen_h * 3 / 4 : 0);
     int left = Position(x), top = Position(y);
+    // A window made maximized goes back to the place it was given when it is restored.
+    const RECT normal{left, top, left + w, top + h};
     if (top_level && (style & WS_MAXIMIZE)) {
         left = top = 0;
         w = screen_w;
@@ -94,6 +96,7 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
     window->style = style & ~WS_VISIBLE; // shown after creation, as Windows does
     window->exstyle = exstyle;
     window->rect = {left, top, left + w, top + h};
+    window->normal_rect = normal;
     window->instance = instance;
     window->menu = menu;
     window->extra.assign(static_cast<std::size_t>(cls->window_extra), 0);
@@ -107,7 +110,8 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
     if (top_level || window->foreign_parent) {
         InsertTopLevel(*window);
     } else if (auto parent = LocalParent(*window)) {
-        parent->children.insert(parent->children.begin(), window->handle);
+        // Below the siblings made before it, as on Windows: the first child lies on top.
+        parent->children.push_back(window->handle);
     }
     const POINT origin = ScreenOrigin(*window);
     table::Publish({window->handle, static_cast<std::int32_t>(getpid()), window->parent,
@@ -144,7 +148,8 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
         return nullptr; // destroyed by its own procedure during creation
     window->state = WindowState::Alive;
 
-    CallProc(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+    CallProc(window, WM_SIZE, window->Zoomed() && top_level ? SIZE_MAXIMIZED : SIZE_RESTORED,
+             MAKELPARAM(w, h));
     if (window->Usable())
         CallProc(window, WM_MOVE, 0, MAKELPARAM(left, top));
     if (window->Usable() && (style & WS_VISIBLE))

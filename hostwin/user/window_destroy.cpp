@@ -66,7 +66,7 @@ bool Destroy(const std::shared_ptr<Window> &window, bool send_destroy) {
     if (keep->Visible()) {
         keep->style &= ~WS_VISIBLE;
         if (auto parent = LocalParent(*keep))
-            InvalidateWhole(*parent, true, false);
+            InvalidateArea(*parent, keep->rect, true);
     }
     MarkDestroying(*keep);
     ForgetFocus(*keep);

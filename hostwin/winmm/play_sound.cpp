@@ -3,10 +3,15 @@
 #include "backend/headless_sound.h"
 #include "core/journal.h"
 #include "core/runtime.h"
+#include "kernel/global_memory.h"
+#include "winmm/sound_file.h"
 #include "winmm/wave.h"
 
 #include <mmsystem.h>
 #include <windows.h>
+
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -14,34 +19,56 @@ using namespace hostwin;
 
 constexpr DWORD kErrorBadFormat = 11; // ERROR_BAD_FORMAT
 
-// What a request names: a wave from memory, or nothing playable (with the reason).
+// What a request names: a wave, or nothing playable (with the reason).
 struct Resolved {
     bool ok = false;
     DWORD error = 0;
     winmm::SoundSource source = winmm::SoundSource::Memory;
     winmm::Wave wave;
+    std::shared_ptr<const void> owner;
 };
 
-Resolved FromMemory(const void *image) {
+Resolved Parsed(std::span<const std::byte> image, winmm::SoundSource source) {
     Resolved resolved;
-    winmm::WaveError error = winmm::WaveError::None;
-    const auto extent = winmm::ImageExtent(image, error);
-    if (error == winmm::WaveError::None) {
-        const auto parse = winmm::ParseWave(extent);
-        error = parse.error;
-        resolved.wave = parse.wave;
-    }
-    resolved.ok = error == winmm::WaveError::None;
+    resolved.source = source;
+    const auto parse = winmm::ParseWave(image);
+    resolved.ok = parse.Ok();
     resolved.error = resolved.ok ? 0 : kErrorBadFormat;
+    resolved.wave = parse.wave;
     return resolved;
 }
 
-// A name is a sound alias of the registry or a file. There are no aliases here, and the runtime
-// has no file layer to open a DOS path through yet, so no name can be played.
+Resolved FromMemory(const void *image) {
+    // Within a global block the image also ends where the block does, whatever its header
+    // claims: a wave file cut short and loaded whole plays what it holds.
+    const auto block = kernel::global_memory::BytesFrom(image);
+    if (block && block->size() < 8)
+        return Parsed(*block, winmm::SoundSource::Memory);
+    winmm::WaveError error = winmm::WaveError::None;
+    auto extent = winmm::ImageExtent(image, error);
+    if (error != winmm::WaveError::None) {
+        Resolved resolved;
+        resolved.error = kErrorBadFormat;
+        return resolved;
+    }
+    if (block && block->size() < extent.size())
+        extent = extent.first(block->size());
+    return Parsed(extent, winmm::SoundSource::Memory);
+}
+
+// A name is a sound alias or a file. There are no sound aliases here; a file is read whole and
+// plays from the player's own copy.
 Resolved FromName(LPCSTR name) {
-    Resolved resolved;
-    resolved.source = winmm::SoundSource::File;
-    resolved.error = ERROR_FILE_NOT_FOUND;
+    DWORD error = 0;
+    auto bytes = winmm::ReadSoundFile(name, error);
+    if (!bytes) {
+        Resolved resolved;
+        resolved.source = winmm::SoundSource::File;
+        resolved.error = error;
+        return resolved;
+    }
+    Resolved resolved = Parsed(*bytes, winmm::SoundSource::File);
+    resolved.owner = std::move(bytes);
     return resolved;
 }
 
@@ -78,6 +105,7 @@ BOOL Play(LPCSTR sound, UINT flags) {
     request.flags = flags;
     request.wave = resolved.wave;
     request.loop = flags & SND_LOOP;
+    request.owner = resolved.owner;
     output.Play(request);
     if (!async) {
         // The caller waits while the sound plays out; no message is delivered meanwhile.

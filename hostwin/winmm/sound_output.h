@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace hostwin::winmm {
 
@@ -18,6 +19,9 @@ struct PlayRequest {
     UINT flags = 0; // as the program passed them
     Wave wave;      // empty for the default sound
     bool loop = false;
+    // What keeps the samples alive when they are the player's own (a sound read from a file);
+    // null when they are the program's memory.
+    std::shared_ptr<const void> owner;
 };
 
 class SoundOutput {

@@ -123,10 +123,11 @@ TEST(WindowLifecycle, DestroyGoesParentFirstAndFreesChildrenFirst) {
         for (const auto &e : recorder::Log())
             if (e.message == WM_DESTROY || e.message == WM_NCDESTROY)
                 order.emplace_back(e.hwnd, e.message);
+        // Children in z-order, and a new child goes below its older siblings.
         const std::vector<std::pair<HWND, UINT>> expected = {
-            {top, WM_DESTROY},        {sibling, WM_DESTROY},   {child, WM_DESTROY},
-            {grandchild, WM_DESTROY}, {sibling, WM_NCDESTROY}, {grandchild, WM_NCDESTROY},
-            {child, WM_NCDESTROY},    {top, WM_NCDESTROY}};
+            {top, WM_DESTROY},       {child, WM_DESTROY},        {grandchild, WM_DESTROY},
+            {sibling, WM_DESTROY},   {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},
+            {sibling, WM_NCDESTROY}, {top, WM_NCDESTROY}};
         EXPECT_EQ(order, expected);
         for (HWND h : {top, child, grandchild, sibling})
             EXPECT_FALSE(IsWindow(h));

@@ -45,17 +45,16 @@ struct TailCase {
     Made made;
 };
 
-// The configuration dialog's template is not among the resources yet, so the dialog box
-// cannot be created and those tails end with the platform's -1.
-constexpr long long kNoDialog = -1;
+// The configuration dialog opens for these tails; the scenario cancels it with Esc.
+constexpr long long kDialogCancelled = 0;
 
 const TailCase kTails[] = {
-    {"", kNoDialog, Made::None},
-    {"- / -", kNoDialog, Made::None},
-    {"   ", kNoDialog, Made::None},
-    {"/c", kNoDialog, Made::None},
-    {"/c:1234", kNoDialog, Made::None},
-    {"C", kNoDialog, Made::None},
+    {"", kDialogCancelled, Made::None},
+    {"- / -", kDialogCancelled, Made::None},
+    {"   ", kDialogCancelled, Made::None},
+    {"/c", kDialogCancelled, Made::None},
+    {"/c:1234", kDialogCancelled, Made::None},
+    {"C", kDialogCancelled, Made::None},
     {"/s", 0, Made::FullScreen},
     {"-s", 0, Made::FullScreen},
     {"s", 0, Made::FullScreen},
@@ -100,6 +99,8 @@ TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode)
                     scenario::Note("parent", GetParent(SaverWindow) == parent);
             });
             PressKeyAfter(500);
+            ht::ScheduleKey(ht::Now() + 700, VK_ESCAPE, true);
+            ht::ScheduleKey(ht::Now() + 710, VK_ESCAPE, false);
             After(600, [] {
                 if (SaverWindow != nullptr)
                     PostMessageA(SaverWindow, WM_CLOSE, 0, 0);

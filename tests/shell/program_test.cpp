@@ -76,13 +76,15 @@ TEST(Program, ExitStatusOfTheBuiltProgram)
     const Case cases[] = {
         {{"/x"}, 255},          {{"/p", "0"}, 255},     {{"/p   99999"}, 255},
         {{"/a"}, 0},            {{"/s"}, 0},            {{"-S", "more"}, 0},
-        {{"/\ts"}, 255},        {{"/c"}, 255},
+        {{"/\ts"}, 255},        {{"/c"}, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[0]);
         std::string home = scenario::MakeTempDir();
         int status = scenario::RunProgram(VELMORA_BINARY, c.args,
-                                          {{"HOSTWIN_HOME", home}, {"HOSTWIN_RUN_MS", "2000"}});
+                                          {{"HOSTWIN_HOME", home},
+                                           {"HOSTWIN_RUN_MS", "2000"},
+                                           {"HOSTWIN_INPUT", "2500 key escape"}});
         EXPECT_EQ(status, c.status);
         std::filesystem::remove_all(home);
     }

@@ -120,19 +120,87 @@ bool SoundPlaying();
 // Forgets the plays recorded so far, except one still sounding.
 void ClearSoundPlays();
 
-// --- kernel: files, global memory ---------------------------------------------------------
+// --- dialogs, message boxes, help, the open-file dialog (user/dialog*, comdlg) ----------
 
-// The Linux path a DOS path names, matched against what exists as the file calls match it;
-// the part that does not exist yet is spelled as given. Empty when the name is refused.
-std::string LinuxPathOf(const char *dos_path);
-// The Linux path of the Windows directory (C:\WINDOWS), made if missing.
-std::string WindowsDirectoryPath();
-// Faults in the reads of the file a DOS path names (null: of any file), counted from now over
-// every handle opened on it: its nth _lread gives HFILE_ERROR, or delivers `missing` bytes
-// fewer than it otherwise would.
-void FailFileRead(const char *dos_path, int nth);
-void ShortenFileRead(const char *dos_path, int nth, UINT missing);
-// The nth GlobalAlloc from now fails as if the memory could not be had.
-void FailGlobalAlloc(int nth);
+// The topmost visible dialog of this process (with that caption when one is given), or null.
+HWND FindDialog(const char *caption = nullptr);
+// A dialog's controls in template order, which is also their tab order.
+std::vector<HWND> DialogControls(HWND dialog);
+// At `at`, the characters of `text` reach the keyboard focus as typed characters (WM_CHAR).
+void ScheduleTyping(std::uint64_t at, const std::string &text);
+// At `at`, the pointer moves to the middle of the control with that id in the topmost dialog
+// and the left button is pressed and released there.
+void ScheduleDialogClick(std::uint64_t at, int control_id);
+
+// The answer of the next message box, when it is one of the box's buttons; a box without a
+// scripted answer gets its default button, as Enter would give.
+void ScriptMessageBoxAnswer(int answer);
+
+// WinHelpA has no viewer here and fails; each request is recorded.
+struct HelpRequest {
+    HWND owner = nullptr;
+    std::string file;
+    UINT command = 0;
+    std::uint64_t data = 0;
+};
+const std::vector<HelpRequest> &HelpRequests();
+
+// What the user does in the next open-file dialog: confirm `path` with the filter pair
+// `filter_index` selected (0: the one the dialog opened on), or cancel. A dialog without a
+// scripted answer is cancelled.
+struct OpenFileAnswer {
+    bool cancel = false;
+    std::string path;
+    DWORD filter_index = 0;
+};
+void ScriptOpenFileAnswer(const OpenFileAnswer &answer);
+// Each open-file dialog, with the record as the program handed it over and the outcome.
+struct OpenFileRequest {
+    HWND owner = nullptr;
+    DWORD struct_size = 0;
+    std::vector<std::string> filters; // description, pattern, description, pattern, ...
+    DWORD filter_index = 0;           // as the program left it
+    std::string file;                 // the text lpstrFile held
+    DWORD max_file = 0;
+    DWORD flags = 0;
+    bool has_title = false;
+    bool has_initial_dir = false;
+    BOOL result = FALSE;
+    DWORD error = 0;      // CommDlgExtendedError afterwards
+    bool refused = false; // the chosen name failed the dialog's checks (then as a cancel)
+};
+const std::vector<OpenFileRequest> &OpenFileRequests();
+
+} // namespace hostwin::testing
+
+// --- gdi: device bitmaps, palettes and object accounting ----------------------------------
+// Also journaled: CreatePalette (logpalette, entries), SelectPalette (hdc, hpal, background),
+// RealizePalette (hdc), CreateDIBitmap (hdc, header, init, bits, info, usage), StretchDIBits
+// (hdc, xd, yd, wd, hd, xs, ys, ws, hs, bits, info, usage, rop), SetStretchBltMode (hdc, mode),
+// LoadBitmapA (instance, name), DeleteObject (handle).
+
+#include <optional>
+
+namespace hostwin::testing {
+
+// A device bitmap's pixels, 0x00RRGGBB, row after row from the top.
+struct BitmapImage {
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 0; // 32, or 1 for a monochrome bitmap (black and white pixels only)
+    std::vector<std::uint32_t> pixels;
+};
+// Nothing for a handle that is not a live bitmap.
+std::optional<BitmapImage> ReadBitmap(HBITMAP bitmap);
+
+// GDI objects the program holds, by kind: made and not yet deleted (or deleted while selected
+// and not yet let go by the context). Stock objects never count. Window contexts are those of
+// GetDC and BeginPaint (a CS_OWNDC window's own one while the window lives).
+enum class GdiKind { Bitmap, Palette, Brush, Pen, Font, MemoryContext, WindowContext };
+int LiveGdiObjects(GdiKind kind);
+
+// The palette selected in a device context (the stock DEFAULT_PALETTE until another is);
+// null for a handle that is not a live context.
+HPALETTE SelectedPalette(HDC dc);
 
 } // namespace hostwin::testing

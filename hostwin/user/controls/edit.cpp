@@ -1,0 +1,382 @@
+// EDIT: a single-line text box with a caret and a selection. Its text is the window text, so
+// WM_GETTEXT, WM_SETTEXT and other processes see the same characters. Without ES_AUTOHSCROLL
+// it refuses characters that would not fit its width, as Windows does.
+#include "user/controls/controls.h"
+#include "user/controls/draw.h"
+
+#include "user/dialog_manager.h"
+#include "user/input.h"
+#include "user/window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace hostwin::user::controls {
+
+namespace {
+
+constexpr std::size_t kDefaultLimit = 32767;
+constexpr std::size_t kLargestLimit = 0x7FFFFFFE;
+constexpr COLORREF kSelection = RGB(0, 0, 128);
+
+struct EditState {
+    std::size_t caret = 0;
+    std::size_t anchor = 0; // the selection runs between anchor and caret
+    std::size_t scroll = 0; // first character shown
+    std::size_t limit = kDefaultLimit;
+    bool focused = false;
+    bool modified = false;
+};
+
+std::map<std::uint32_t, EditState> &States() {
+    static auto *states = new std::map<std::uint32_t, EditState>();
+    return *states;
+}
+
+EditState &StateOf(const Window &window) {
+    return States()[window.handle];
+}
+
+int Inset(const Window &window) {
+    return ((window.style & WS_BORDER) ? 1 : 0) + 1;
+}
+
+std::size_t VisibleChars(const Window &window) {
+    const int inner = window.Width() - 2 * Inset(window);
+    return inner > 0 ? static_cast<std::size_t>(inner / kGlyphAdvance) : 0;
+}
+
+std::pair<std::size_t, std::size_t> Selection(const EditState &s) {
+    return {std::min(s.anchor, s.caret), std::max(s.anchor, s.caret)};
+}
+
+void ClampToText(EditState &s, std::size_t length) {
+    s.caret = std::min(s.caret, length);
+    s.anchor = std::min(s.anchor, length);
+}
+
+void KeepCaretVisible(const Window &window, EditState &s) {
+    if (!(window.style & ES_AUTOHSCROLL)) {
+        s.scroll = 0;
+        return;
+    }
+    const std::size_t visible = std::max<std::size_t>(VisibleChars(window), 1);
+    if (s.caret < s.scroll)
+        s.scroll = s.caret;
+    else if (s.caret > s.scroll + visible)
+        s.scroll = s.caret - visible;
+}
+
+void StoreText(HWND hwnd, const std::string &text) {
+    DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// A user's edit: the new text replaces the selection, within the limit and, without
+// ES_AUTOHSCROLL, within the width. Gives whether anything changed.
+bool ReplaceSelection(HWND hwnd, std::string_view insert, bool from_user) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return false;
+    EditState &s = StateOf(*window);
+    std::string text = window->title;
+    ClampToText(s, text.size());
+    const auto [from, to] = Selection(s);
+    const std::size_t after = text.size() - (to - from) + insert.size();
+    if (from_user && !insert.empty()) {
+        const bool too_long = after > s.limit;
+        const bool too_wide = !(window->style & ES_AUTOHSCROLL) && after > VisibleChars(*window);
+        if (too_long || too_wide) {
+            Notify(hwnd, EN_MAXTEXT);
+            return false;
+        }
+    }
+    if (from == to && insert.empty())
+        return false;
+    text.replace(from, to - from, insert);
+    StoreText(hwnd, text);
+    if (!window->Usable())
+        return true;
+    s.caret = s.anchor = from + insert.size();
+    s.modified = true;
+    KeepCaretVisible(*window, s);
+    Notify(hwnd, EN_UPDATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Notify(hwnd, EN_CHANGE);
+    return true;
+}
+
+void TypeCharacter(HWND hwnd, unsigned char c) {
+    auto window = Lookup(hwnd);
+    if (!window || (window->style & ES_READONLY))
+        return;
+    if (c == 0x08) {
+        EditState &s = StateOf(*window);
+        ClampToText(s, window->title.size());
+        if (s.anchor == s.caret) {
+            if (s.caret == 0)
+                return;
+            s.anchor = s.caret - 1;
+        }
+        ReplaceSelection(hwnd, {}, true);
+        return;
+    }
+    if (c < 0x20)
+        return; // control characters are not text
+    if ((window->style & ES_NUMBER) && !(c >= '0' && c <= '9'))
+        return;
+    char ch = static_cast<char>(c);
+    if (window->style & ES_UPPERCASE)
+        ch = static_cast<char>(std::toupper(c));
+    else if (window->style & ES_LOWERCASE)
+        ch = static_cast<char>(std::tolower(c));
+    ReplaceSelection(hwnd, std::string_view(&ch, 1), true);
+}
+
+void MoveCaret(HWND hwnd, UINT vk) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return;
+    EditState &s = StateOf(*window);
+    const std::size_t length = window->title.size();
+    ClampToText(s, length);
+    const bool extend = KeyIsDown(VK_SHIFT);
+    const auto [from, to] = Selection(s);
+    switch (vk) {
+    case VK_LEFT:
+        s.caret = (!extend && from != to) ? from : (s.caret > 0 ? s.caret - 1 : 0);
+        break;
+    case VK_RIGHT:
+        s.caret = (!extend && from != to) ? to : std::min(s.caret + 1, length);
+        break;
+    case VK_HOME:
+        s.caret = 0;
+        break;
+    case VK_END:
+        s.caret = length;
+        break;
+    case VK_DELETE:
+        if (window->style & ES_READONLY)
+            return;
+        if (from == to) {
+            if (s.caret >= length)
+                return;
+            s.anchor = s.caret + 1;
+        }
+        ReplaceSelection(hwnd, {}, true);
+        return;
+    default:
+        return;
+    }
+    if (!extend)
+        s.anchor = s.caret;
+    KeepCaretVisible(*window, s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+LRESULT SetSelection(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return 0;
+    EditState &s = StateOf(*window);
+    const std::size_t length = window->title.size();
+    const auto start = static_cast<long long>(static_cast<int>(wparam));
+    const auto end = static_cast<long long>(static_cast<int>(lparam));
+    if (start < 0) {
+        s.anchor = s.caret; // only the selection goes
+    } else {
+        s.anchor = std::min<std::size_t>(static_cast<std::size_t>(start), length);
+        s.caret = end < 0 ? length : std::min<std::size_t>(static_cast<std::size_t>(end), length);
+    }
+    KeepCaretVisible(*window, s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT GetSelection(HWND hwnd, WPARAM wparam, LPARAM lparam) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return 0;
+    EditState &s = StateOf(*window);
+    ClampToText(s, window->title.size());
+    const auto [from, to] = Selection(s);
+    if (wparam)
+        *reinterpret_cast<DWORD *>(wparam) = static_cast<DWORD>(from);
+    if (lparam)
+        *reinterpret_cast<DWORD *>(lparam) = static_cast<DWORD>(to);
+    return MAKELRESULT(std::min<std::size_t>(from, 0xFFFF), std::min<std::size_t>(to, 0xFFFF));
+}
+
+void Click(HWND hwnd, LPARAM lparam, bool whole) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return;
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    window = Lookup(hwnd);
+    if (!window)
+        return;
+    EditState &s = StateOf(*window);
+    const std::size_t length = window->title.size();
+    if (whole) {
+        s.anchor = 0;
+        s.caret = length;
+    } else {
+        const int x = GET_X_LPARAM(lparam) - Inset(*window);
+        const std::size_t at = s.scroll + static_cast<std::size_t>(
+                                              std::max(0, (x + kGlyphAdvance / 2) / kGlyphAdvance));
+        s.caret = std::min(at, length);
+        if (!KeyIsDown(VK_SHIFT))
+            s.anchor = s.caret;
+    }
+    KeepCaretVisible(*window, s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    if (auto window = Lookup(hwnd)) {
+        EditState &s = StateOf(*window);
+        const RECT r{0, 0, window->Width(), window->Height()};
+        const bool enabled = !(window->style & WS_DISABLED);
+        Fill(dc, r, enabled && !(window->style & ES_READONLY) ? kWindow : kFace);
+        if (window->style & WS_BORDER)
+            Frame(dc, r, kInk);
+        std::string shown = window->title;
+        if (window->style & ES_PASSWORD)
+            std::fill(shown.begin(), shown.end(), '*');
+        ClampToText(s, shown.size());
+        const std::size_t scroll = std::min(s.scroll, shown.size());
+        const int inset = Inset(*window);
+        const int top = std::max(0, (window->Height() - kLineHeight) / 2);
+        const int right = window->Width() - inset;
+        const auto [from, to] = Selection(s);
+        if (s.focused && from != to) {
+            const auto first = std::max(from, scroll);
+            if (to > first) {
+                const int x0 = inset + static_cast<int>(first - scroll) * kGlyphAdvance;
+                const int x1 = inset + static_cast<int>(to - scroll) * kGlyphAdvance;
+                Fill(dc, {x0, top, std::min(x1, right), top + kLineHeight}, kSelection);
+            }
+        }
+        for (std::size_t i = scroll; i < shown.size(); ++i) {
+            const int x = inset + static_cast<int>(i - scroll) * kGlyphAdvance;
+            if (x + kGlyphAdvance > right)
+                break;
+            const bool selected = s.focused && i >= from && i < to;
+            TextBlocks(dc, x, top, right, std::string_view(&shown[i], 1),
+                       !enabled   ? kGrayInk
+                       : selected ? kWindow
+                                  : kInk,
+                       false);
+        }
+        if (s.focused && from == to && s.caret >= scroll) {
+            const int x = inset + static_cast<int>(s.caret - scroll) * kGlyphAdvance;
+            if (x < right)
+                Fill(dc, {x, top + 1, x + 1, top + kLineHeight - 1}, kInk);
+        }
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return 0;
+    switch (message) {
+    case WM_CREATE:
+        StateOf(*window) = EditState{};
+        return 0;
+    case WM_NCDESTROY:
+        States().erase(window->handle);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (window->style & ES_MULTILINE)
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_SETTEXT: {
+        const LRESULT result = DefWindowProcA(hwnd, message, wparam, lparam);
+        if (!(window = Lookup(hwnd)))
+            return result;
+        EditState &s = StateOf(*window);
+        s.caret = s.anchor = s.scroll = 0;
+        s.modified = false;
+        Notify(hwnd, EN_UPDATE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        Notify(hwnd, EN_CHANGE);
+        return result;
+    }
+    case WM_CHAR:
+        TypeCharacter(hwnd, static_cast<unsigned char>(wparam & 0xFF));
+        return 0;
+    case WM_KEYDOWN:
+        MoveCaret(hwnd, static_cast<UINT>(wparam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        Click(hwnd, lparam, false);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        Click(hwnd, lparam, true);
+        return 0;
+    case WM_SETFOCUS:
+        StateOf(*window).focused = true;
+        dialog::NoteFocus(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Notify(hwnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        StateOf(*window).focused = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Notify(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case EM_GETSEL:
+        return GetSelection(hwnd, wparam, lparam);
+    case EM_SETSEL:
+        return SetSelection(hwnd, wparam, lparam);
+    case EM_REPLACESEL: {
+        const char *text = reinterpret_cast<const char *>(lparam);
+        ReplaceSelection(hwnd, text && !IS_INTRESOURCE(text) ? text : "", false);
+        return 0;
+    }
+    case EM_LIMITTEXT: {
+        const auto n = static_cast<std::size_t>(static_cast<UINT>(wparam));
+        StateOf(*window).limit = n == 0 ? kLargestLimit : std::min(n, kLargestLimit);
+        return 0;
+    }
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(StateOf(*window).limit);
+    case EM_GETMODIFY:
+        return StateOf(*window).modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        StateOf(*window).modified = wparam != 0;
+        return 0;
+    case EM_GETLINECOUNT:
+        return 1;
+    case EM_SETREADONLY:
+        if (wparam)
+            window->style |= ES_READONLY;
+        else
+            window->style &= ~static_cast<DWORD>(ES_READONLY);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    default:
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+}
+
+} // namespace hostwin::user::controls
