@@ -1,12 +1,14 @@
-// LoadLibraryA, GetModuleHandleA and GetProcAddress over the modules built into the runtime.
-// Names are matched as Windows matches them: without regard to case, with or without a
-// directory and the ".DLL" extension.
+// LoadLibraryA, GetModuleHandleA, GetProcAddress and FreeLibrary: the modules built into the
+// runtime first, then real shared objects (kernel/shared_module.h). Built-in names are matched
+// as Windows matches them: without regard to case, with or without a directory and ".DLL".
 #include "kernel/module.h"
 
 #include "core/handle.h"
+#include "core/journal.h"
 #include "core/runtime.h"
 #include "core/text.h"
 #include "imm32/imm32.h"
+#include "kernel/shared_module.h"
 
 #include <string>
 #include <string_view>
@@ -87,45 +89,60 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
     core::Init();
     if (!name)
         return kernel::ProgramInstance();
-    auto *m = kernel::ByName(name);
-    if (!m || !m->Loaded()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
+    if (auto *m = kernel::ByName(name)) {
+        if (m->Loaded())
+            return core::MakeHandle<HMODULE>(m->handle);
+    } else if (HMODULE shared = kernel::shared::Find(name)) {
+        return shared;
     }
-    return core::MakeHandle<HMODULE>(m->handle);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }
 
 HMODULE WINAPI LoadLibraryA(LPCSTR name) {
     core::Init();
     if (!name || !*name) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        core::Journal("LoadLibraryA", {0}, 0);
         return nullptr;
     }
-    auto *m = kernel::ByName(name);
-    if (!m) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
+    HMODULE module = nullptr;
+    int references = 0;
+    if (auto *m = kernel::ByName(name)) {
+        references = ++m->load_count;
+        module = core::MakeHandle<HMODULE>(m->handle);
+    } else {
+        module = kernel::shared::Load(name, &references);
     }
-    ++m->load_count;
-    return core::MakeHandle<HMODULE>(m->handle);
+    core::Journal("LoadLibraryA", {core::Arg(references)}, core::Arg(module));
+    return module;
 }
 
 BOOL WINAPI FreeLibrary(HMODULE module) {
     core::Init();
-    if (module && module == kernel::ProgramInstance())
-        return TRUE;
-    auto *m = kernel::ByHandle(module);
-    if (!m || !m->Loaded()) {
+    BOOL result = FALSE;
+    int references = 0;
+    if (module && module == kernel::ProgramInstance()) {
+        result = TRUE;
+    } else if (auto left = kernel::shared::Free(module)) {
+        references = *left;
+        result = TRUE;
+    } else if (auto *m = kernel::ByHandle(module); m && m->Loaded()) {
+        if (m->load_count > 0)
+            --m->load_count;
+        references = m->load_count;
+        result = TRUE;
+    } else {
         SetLastError(ERROR_MOD_NOT_FOUND);
-        return FALSE;
     }
-    if (m->load_count > 0)
-        --m->load_count;
-    return TRUE;
+    core::Journal("FreeLibrary", {core::Arg(module), core::Arg(references)}, core::Arg(result));
+    return result;
 }
 
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     core::Init();
+    if (auto entry = kernel::shared::Entry(module, name))
+        return *entry;
     auto *m = kernel::ByHandle(module);
     if (!m) {
         SetLastError(module == kernel::ProgramInstance() ? ERROR_PROC_NOT_FOUND

@@ -203,4 +203,28 @@ int LiveGdiObjects(GdiKind kind);
 // null for a handle that is not a live context.
 HPALETTE SelectedPalette(HDC dc);
 
+// --- registry (advapi) and modules (kernel) ----------------------------------------------
+
+// Writes a value into the registry of this runtime home as RegSetValueExA would, making its key
+// when missing. `key` starts with its root: "HKEY_CURRENT_USER\\Control Panel\\Desktop", or
+// "HKCU\\...", "HKEY_LOCAL_MACHINE\\...", "HKLM\\...". False for a key that cannot be named.
+bool SetRegistryValue(const std::string &key, const std::string &name, DWORD type,
+                      const std::vector<BYTE> &data);
+bool SetRegistryDword(const std::string &key, const std::string &name, DWORD value);
+bool DeleteRegistryValue(const std::string &key, const std::string &name);
+// Registry key handles that are open (opened and not yet closed).
+int OpenRegistryKeys();
+
+// LoadLibraryA(name) loads the shared object at `path`, ahead of the search of the folders.
+void OfferModule(const std::string &name, const std::string &path);
+// Every shared object LoadLibraryA loaded in this process, in load order, also those that
+// FreeLibrary unloaded since (references 0): the name as asked for, the file and the handle.
+struct ModuleRecord {
+    std::string requested;
+    std::string path;
+    HMODULE handle = nullptr;
+    int references = 0;
+};
+std::vector<ModuleRecord> LoadedModules();
+
 } // namespace hostwin::testing

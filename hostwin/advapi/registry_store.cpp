@@ -1,0 +1,389 @@
+#include "advapi/registry_store.h"
+
+#include "core/text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace hostwin::advapi {
+
+namespace {
+
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxValueDataSize = 1u << 20;
+constexpr const char kHeader[] =
+    "; hostwin registry: one [key path] per key, then its values as \"name\"=data\n";
+
+struct RootSpelling {
+    const char *canonical;
+    const char *short_name;
+};
+constexpr RootSpelling kRoots[] = {
+    {"HKEY_CURRENT_USER", "HKCU"},
+    {"HKEY_LOCAL_MACHINE", "HKLM"},
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A number as a user writes it: decimal, or hexadecimal after "0x"; at most 32 bits.
+std::optional<DWORD> ParseNumber(std::string_view s) {
+    s = Trim(s);
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : s) {
+        const int d = HexDigit(c);
+        if (d < 0 || d >= base)
+            return std::nullopt;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<DWORD>(value);
+}
+
+std::optional<std::vector<BYTE>> ParseHexList(std::string_view s) {
+    std::vector<BYTE> bytes;
+    s = Trim(s);
+    if (s.empty())
+        return bytes;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = s.find(',', start);
+        const auto item =
+            Trim(s.substr(start, comma == std::string_view::npos ? s.npos : comma - start));
+        if (item.empty() || item.size() > 2)
+            return std::nullopt;
+        int value = 0;
+        for (char c : item) {
+            const int d = HexDigit(c);
+            if (d < 0)
+                return std::nullopt;
+            value = value * 16 + d;
+        }
+        if (bytes.size() >= kMaxValueDataSize)
+            return std::nullopt;
+        bytes.push_back(static_cast<BYTE>(value));
+        if (comma == std::string_view::npos)
+            return bytes;
+        start = comma + 1;
+    }
+}
+
+// Names and strings are quoted on one line: '\', '"' and control characters are escaped.
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Reads a quoted text at the start of `s`; gives the text and moves `s` past it.
+std::optional<std::string> Unquote(std::string_view &s) {
+    if (s.empty() || s.front() != '"')
+        return std::nullopt;
+    std::string out;
+    std::size_t i = 1;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            s.remove_prefix(i + 1);
+            return out;
+        }
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= s.size())
+            return std::nullopt;
+        const char next = s[i + 1];
+        if (next == '\\' || next == '"') {
+            out += next;
+            i += 2;
+        } else if (next == 'x' && i + 3 < s.size() && HexDigit(s[i + 2]) >= 0 &&
+                   HexDigit(s[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
+            i += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string HexList(const std::vector<BYTE> &data) {
+    std::string out;
+    char byte[4];
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", data[i]);
+        out += byte;
+    }
+    return out;
+}
+
+bool IsPlainString(const std::vector<BYTE> &data) {
+    if (data.empty() || data.back() != 0)
+        return false;
+    return std::find(data.begin(), data.end() - 1, 0) == data.end() - 1;
+}
+
+std::string FormatData(const Value &v) {
+    if (v.type == REG_DWORD && v.data.size() == 4) {
+        const DWORD n = static_cast<DWORD>(v.data[0]) | static_cast<DWORD>(v.data[1]) << 8 |
+                        static_cast<DWORD>(v.data[2]) << 16 | static_cast<DWORD>(v.data[3]) << 24;
+        char text[20];
+        std::snprintf(text, sizeof text, "dword:0x%08x", n);
+        return text;
+    }
+    if (v.type == REG_SZ && IsPlainString(v.data))
+        return Quote(
+            std::string_view(reinterpret_cast<const char *>(v.data.data()), v.data.size() - 1));
+    if (v.type == REG_BINARY)
+        return "hex:" + HexList(v.data);
+    char prefix[24];
+    std::snprintf(prefix, sizeof prefix, "hex(%x):", v.type);
+    return prefix + HexList(v.data);
+}
+
+std::string Lower(std::string_view path) {
+    return core::LowerCopy(path);
+}
+
+} // namespace
+
+const Value *Key::Find(std::string_view name) const {
+    for (const auto &v : values)
+        if (core::EqualsNoCase(v.name, name))
+            return &v;
+    return nullptr;
+}
+
+void Key::Set(Value value) {
+    for (auto &v : values)
+        if (core::EqualsNoCase(v.name, value.name)) {
+            // A value keeps the spelling of its name from when it was made, as on Windows.
+            v.type = value.type;
+            v.data = std::move(value.data);
+            return;
+        }
+    values.push_back(std::move(value));
+}
+
+bool Key::Erase(std::string_view name) {
+    return std::erase_if(values,
+                         [name](const Value &v) { return core::EqualsNoCase(v.name, name); }) > 0;
+}
+
+std::optional<std::string> CanonicalRoot(std::string_view name) {
+    for (const auto &r : kRoots)
+        if (core::EqualsNoCase(name, r.canonical) || core::EqualsNoCase(name, r.short_name))
+            return std::string(r.canonical);
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    if (path.empty())
+        return parts;
+    if (path.back() == '\\')
+        path.remove_suffix(1);
+    std::size_t start = 0;
+    for (;;) {
+        const auto slash = path.find('\\', start);
+        const auto part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        if (part.empty() || part.size() > kMaxKeyNameLength)
+            return std::nullopt;
+        for (unsigned char c : part)
+            if (c < 0x20)
+                return std::nullopt;
+        parts.emplace_back(part);
+        if (slash == std::string_view::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+std::optional<std::string> FullPath(std::string_view path) {
+    const auto slash = path.find('\\');
+    const auto root = CanonicalRoot(path.substr(0, slash));
+    if (!root)
+        return std::nullopt;
+    std::string full = *root;
+    if (slash == std::string_view::npos)
+        return full;
+    const auto parts = SplitPath(path.substr(slash + 1));
+    if (!parts)
+        return std::nullopt;
+    for (const auto &p : *parts)
+        full += "\\" + p;
+    return full;
+}
+
+const Key *Store::Find(std::string_view path) const {
+    const auto it = keys_.find(Lower(path));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+Key *Store::Find(std::string_view path) {
+    const auto it = keys_.find(Lower(path));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+Store::Store() {
+    for (const auto &r : kRoots)
+        keys_[Lower(r.canonical)].path = r.canonical;
+}
+
+Key &Store::Create(std::string_view path, bool *created) {
+    if (created)
+        *created = false;
+    Key *key = nullptr;
+    std::size_t end = 0;
+    do {
+        end = path.find('\\', end + 1);
+        const auto prefix = path.substr(0, end);
+        auto [it, inserted] = keys_.try_emplace(Lower(prefix));
+        if (inserted)
+            it->second.path = std::string(prefix);
+        if (created)
+            *created = inserted;
+        key = &it->second;
+    } while (end != std::string_view::npos);
+    return *key;
+}
+
+std::string Store::Serialize() const {
+    std::string out = kHeader;
+    for (const auto &[lower, key] : keys_) {
+        out += "\n[" + key.path + "]\n";
+        for (const auto &v : key.values)
+            out += (v.name.empty() ? std::string("@") : Quote(v.name)) + "=" + FormatData(v) + "\n";
+    }
+    return out;
+}
+
+bool ParseTypedData(std::string_view text, DWORD &type, std::vector<BYTE> &data) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '"') {
+        auto rest = text;
+        auto s = Unquote(rest);
+        if (!s || !Trim(rest).empty() || s->size() >= kMaxValueDataSize)
+            return false;
+        type = REG_SZ;
+        data.assign(s->begin(), s->end());
+        data.push_back(0);
+        return true;
+    }
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    const auto kind = core::LowerCopy(Trim(text.substr(0, colon)));
+    const auto body = text.substr(colon + 1);
+    if (kind == "dword") {
+        const auto n = ParseNumber(body);
+        if (!n)
+            return false;
+        type = REG_DWORD;
+        data = {static_cast<BYTE>(*n), static_cast<BYTE>(*n >> 8), static_cast<BYTE>(*n >> 16),
+                static_cast<BYTE>(*n >> 24)};
+        return true;
+    }
+    if (kind == "sz") {
+        if (body.size() >= kMaxValueDataSize)
+            return false;
+        type = REG_SZ;
+        data.assign(body.begin(), body.end());
+        data.push_back(0);
+        return true;
+    }
+    DWORD parsed_type = REG_BINARY;
+    if (kind.rfind("hex(", 0) == 0 && kind.size() > 5 && kind.back() == ')') {
+        const auto n = ParseNumber("0x" + kind.substr(4, kind.size() - 5));
+        if (!n)
+            return false;
+        parsed_type = *n;
+    } else if (kind != "hex") {
+        return false;
+    }
+    auto bytes = ParseHexList(body);
+    if (!bytes)
+        return false;
+    type = parsed_type;
+    data = std::move(*bytes);
+    return true;
+}
+
+Store Store::Parse(std::string_view text) {
+    Store store;
+    Key *current = nullptr;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        auto line = Trim(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            current = nullptr;
+            if (line.back() != ']' || line.size() < 2)
+                continue;
+            if (const auto path = FullPath(line.substr(1, line.size() - 2)))
+                current = &store.Create(*path);
+            continue;
+        }
+        if (!current)
+            continue;
+        Value value;
+        auto rest = line;
+        if (rest.front() == '@') {
+            rest.remove_prefix(1);
+        } else {
+            auto name = Unquote(rest);
+            if (!name)
+                continue;
+            value.name = std::move(*name);
+        }
+        rest = Trim(rest);
+        if (rest.empty() || rest.front() != '=')
+            continue;
+        rest.remove_prefix(1);
+        if (!ParseTypedData(rest, value.type, value.data))
+            continue;
+        current->Set(std::move(value));
+    }
+    return store;
+}
+
+} // namespace hostwin::advapi
