@@ -35,6 +35,8 @@ LRESULT CALLBACK ShellWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 LRESULT CALLBACK DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetSaverRunning(BOOL flag);
 
+/* Tick counts wrap every 49.7 days: the distance from earlier to later, modulo 2^32. */
+DWORD ElapsedTicks(DWORD earlier, DWORD later);
 void LoadPasswordProvider(void);
 void UnloadPasswordProvider(void);
 LONG VerifyPassword(HWND window);

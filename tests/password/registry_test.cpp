@@ -1,0 +1,377 @@
+// The runtime's registry: the Reg* functions, the registry file and the ways to set values.
+#include "run_isolated.h"
+
+#include <windows.h>
+
+#include <hostwin/testing.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ht = hostwin::testing;
+
+namespace {
+
+std::string Home() {
+    return std::getenv("HOSTWIN_HOME");
+}
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+HKEY Create(HKEY root, const char *path) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyA(root, path, &key), ERROR_SUCCESS) << path;
+    return key;
+}
+
+// A value longer than the buffer fails with ERROR_MORE_DATA and the size it needs; a null
+// buffer asks the size; the type is written whenever it is asked for.
+TEST(Registry, QueryGivesTheSizeRulesOfWindows) {
+    struct Case {
+        bool buffer;
+        DWORD room;
+        LSTATUS status;
+        bool copied;
+    };
+    const Case cases[] = {
+        {false, 0, ERROR_SUCCESS, false},  {false, 100, ERROR_SUCCESS, false},
+        {true, 0, ERROR_MORE_DATA, false}, {true, 5, ERROR_MORE_DATA, false},
+        {true, 6, ERROR_SUCCESS, true},    {true, 64, ERROR_SUCCESS, true},
+    };
+    password_test::RunIsolated([&] {
+        HKEY key = Create(HKEY_CURRENT_USER, "Software\\Test");
+        const BYTE six[] = {'a', 'b', 'c', 'd', 'e', 0};
+        ASSERT_EQ(RegSetValueExA(key, "Six", 0, REG_SZ, six, sizeof six), ERROR_SUCCESS);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::to_string(c.buffer) + " room " + std::to_string(c.room));
+            BYTE data[64];
+            std::memset(data, 0xEE, sizeof data);
+            DWORD type = 99, size = c.room;
+            EXPECT_EQ(
+                RegQueryValueExA(key, "Six", nullptr, &type, c.buffer ? data : nullptr, &size),
+                c.status);
+            EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+            EXPECT_EQ(size, 6u);
+            EXPECT_EQ(std::memcmp(data, six, sizeof six) == 0, c.copied);
+            if (!c.copied) {
+                EXPECT_EQ(data[0], 0xEE) << "a failed query leaves the buffer alone";
+            }
+        }
+        DWORD size = 4;
+        BYTE data[4];
+        EXPECT_EQ(RegQueryValueExA(key, "Six", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExA(key, "Six", nullptr, nullptr, data, nullptr),
+                  ERROR_INVALID_PARAMETER);
+        DWORD reserved = 0;
+        EXPECT_EQ(RegQueryValueExA(key, "Six", &reserved, nullptr, data, &size),
+                  ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(RegQueryValueExA(key, "Seven", nullptr, nullptr, data, &size),
+                  ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    });
+}
+
+// Keys and value names are found without regard to case and keep the spelling they were made
+// with; each value keeps its type and bytes exactly.
+TEST(Registry, NamesIgnoreCaseAndValuesKeepTypeAndBytes) {
+    password_test::RunIsolated([] {
+        HKEY made = Create(HKEY_CURRENT_USER, "Control Panel\\Desktop");
+        const DWORD one = 1;
+        ASSERT_EQ(RegSetValueExA(made, "ScreenSaveUsePassword", 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE *>(&one), 4),
+                  ERROR_SUCCESS);
+        const BYTE blob[] = {0, 1, 2, 0xFF};
+        ASSERT_EQ(RegSetValueExA(made, "Blob", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
+        // A second write under another spelling replaces the value and keeps the first name.
+        const BYTE sz[] = {'x', 0};
+        ASSERT_EQ(RegSetValueExA(made, "BLOB", 0, REG_SZ, sz, sizeof sz), ERROR_SUCCESS);
+        RegCloseKey(made);
+
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "CONTROL PANEL\\desktop", &key), ERROR_SUCCESS);
+        DWORD value = 0, size = sizeof value, type = 0;
+        EXPECT_EQ(RegQueryValueExA(key, "screensaveusepassword", nullptr, &type,
+                                   reinterpret_cast<BYTE *>(&value), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(value, 1u);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        BYTE back[8] = {};
+        size = sizeof back;
+        EXPECT_EQ(RegQueryValueExA(key, "blob", nullptr, &type, back, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(size, 2u);
+        RegCloseKey(key);
+        const auto text = ReadFile(Home() + "/registry.txt");
+        EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"
+                            "\"ScreenSaveUsePassword\"=dword:0x00000001\n"
+                            "\"Blob\"=\"x\"\n"),
+                  std::string::npos)
+            << text;
+    });
+}
+
+// Handles are checked: a closed or made-up handle, a root the runtime does not keep, a bad path.
+TEST(Registry, HandlesAndPathsAreValidated) {
+    password_test::RunIsolated([] {
+        HKEY key = Create(HKEY_CURRENT_USER, "Software\\Test");
+        EXPECT_EQ(ht::OpenRegistryKeys(), 1);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        EXPECT_EQ(ht::OpenRegistryKeys(), 0);
+        const BYTE b = 1;
+        DWORD size = 1;
+        BYTE data[1];
+        HKEY sub = reinterpret_cast<HKEY>(std::uintptr_t{1});
+        for (HKEY bad : {key, reinterpret_cast<HKEY>(std::uintptr_t{0x1234}),
+                         static_cast<HKEY>(nullptr), HKEY_CLASSES_ROOT, HKEY_USERS}) {
+            EXPECT_EQ(RegQueryValueExA(bad, "x", nullptr, nullptr, data, &size),
+                      ERROR_INVALID_HANDLE);
+            EXPECT_EQ(RegSetValueExA(bad, "x", 0, REG_BINARY, &b, 1), ERROR_INVALID_HANDLE);
+            EXPECT_EQ(RegOpenKeyExA(bad, "Software", 0, KEY_READ, &sub), ERROR_INVALID_HANDLE);
+            EXPECT_EQ(sub, nullptr) << "a failed open gives back null";
+        }
+        EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+        EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software", nullptr), ERROR_INVALID_PARAMETER);
+
+        struct PathCase {
+            const char *path;
+            LSTATUS status;
+        };
+        const PathCase paths[] = {
+            {"Software\\Test", ERROR_SUCCESS},           {"software\\test\\", ERROR_SUCCESS},
+            {"Software\\Missing", ERROR_FILE_NOT_FOUND}, {"\\Software", ERROR_BAD_PATHNAME},
+            {"Software\\\\Test", ERROR_BAD_PATHNAME},    {"Soft\x01ware", ERROR_BAD_PATHNAME},
+        };
+        for (const auto &p : paths) {
+            SCOPED_TRACE(p.path);
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, p.path, 0, KEY_READ, &sub), p.status);
+            if (p.status == ERROR_SUCCESS)
+                RegCloseKey(sub);
+        }
+        EXPECT_EQ(ht::OpenRegistryKeys(), 0);
+    });
+}
+
+// A handle can do what it was opened for and no more; creating reports whether the key is new.
+TEST(Registry, RightsOfAHandleAndTheDispositionOfACreate) {
+    password_test::RunIsolated([] {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Test", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+        RegCloseKey(key);
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "software\\TEST", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+        const BYTE b = 7;
+        EXPECT_EQ(RegSetValueExA(key, "", 0, REG_BINARY, &b, 1), ERROR_SUCCESS);
+        DWORD size = 1;
+        BYTE data = 0;
+        EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, &data, &size),
+                  ERROR_ACCESS_DENIED);
+        RegCloseKey(key);
+
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Test", 0, KEY_READ, &key),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, &data, &size), ERROR_SUCCESS);
+        EXPECT_EQ(data, 7) << "the default value, by a null or an empty name";
+        EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_BINARY, &b, 1), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegDeleteValueA(key, ""), ERROR_ACCESS_DENIED);
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(key, "Sub", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr),
+                  ERROR_ACCESS_DENIED);
+        RegCloseKey(key);
+
+        ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software\\Test", &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegDeleteValueA(key, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(RegDeleteValueA(key, nullptr), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegQueryValueExA(key, "", nullptr, nullptr, &data, &size), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_BINARY, nullptr, 1), ERROR_NOACCESS);
+        RegCloseKey(key);
+    });
+}
+
+// Processes of the same home share the registry: a handle sees what another process wrote
+// after it was opened, and every kind of value comes back exactly from the file.
+TEST(Registry, TheFileIsSharedAndReadBackExactly) {
+    const std::string home = scenario::MakeTempDir();
+    struct Written {
+        const char *name;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const std::vector<Written> values = {
+        {"plain", REG_SZ, {'h', 'i', 0}},
+        {"quote \" and \\ and =", REG_SZ, {'a', '"', '\\', '\n', 0x7F, 0xE9, 0}},
+        {"no terminator", REG_SZ, {'a', 'b'}},
+        {"inner nul", REG_SZ, {'a', 0, 'b', 0}},
+        {"", REG_EXPAND_SZ, {'%', 'x', '%', 0}},
+        {"multi", REG_MULTI_SZ, {'a', 0, 'b', 0, 0}},
+        {"short dword", REG_DWORD, {1, 2}},
+        {"dword", REG_DWORD, {0x78, 0x56, 0x34, 0x12}},
+        {"binary", REG_BINARY, {}},
+        {"odd type", 0x1234, {9}},
+        {"line\nbreak", REG_BINARY, {0, 0xFF}},
+    };
+    password_test::RunIsolated(
+        [] {
+            HKEY key = Create(HKEY_CURRENT_USER, "Shared");
+            RegCloseKey(key);
+        },
+        home);
+    password_test::RunIsolated(
+        [&] {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Shared", &key), ERROR_SUCCESS);
+            // Another process writes while this one holds the key open.
+            password_test::RunIsolated(
+                [&] {
+                    HKEY other = Create(HKEY_CURRENT_USER, "Shared");
+                    for (const auto &v : values)
+                        ASSERT_EQ(RegSetValueExA(other, v.name, 0, v.type, v.data.data(),
+                                                 static_cast<DWORD>(v.data.size())),
+                                  ERROR_SUCCESS);
+                    RegCloseKey(other);
+                },
+                home);
+            for (const auto &v : values) {
+                SCOPED_TRACE(v.name);
+                BYTE data[32];
+                DWORD type = 0, size = sizeof data;
+                ASSERT_EQ(RegQueryValueExA(key, v.name, nullptr, &type, data, &size),
+                          ERROR_SUCCESS);
+                EXPECT_EQ(type, v.type);
+                EXPECT_EQ(std::vector<BYTE>(data, data + size), v.data);
+            }
+            RegCloseKey(key);
+        },
+        home);
+    // Written whole and then renamed: no temporary file stays behind.
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(home))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"registry.lock", "registry.txt"}));
+}
+
+// A file written by hand is read as far as it can be; lines it cannot read are skipped.
+TEST(Registry, AHandWrittenFileIsReadLineByLine) {
+    const std::string home = scenario::MakeTempDir();
+    {
+        std::ofstream file(home + "/registry.txt");
+        file << "; made by hand\r\n"
+                "[hkcu\\Control Panel\\Desktop]\r\n"
+                "\"ScreenSaveUsePassword\"=dword:1\r\n"
+                "\"Broken\"=dword:zz\n"
+                "\"Unterminated=sz:x\n"
+                "garbage line\n"
+                "\"Text\" = sz:plain text\n"
+                "[HKEY_NOWHERE\\Key]\n"
+                "\"Lost\"=dword:1\n"
+                "[HKLM\\Software\\\\Bad]\n"
+                "\"AlsoLost\"=dword:1\n"
+                "[HKEY_LOCAL_MACHINE\\Software]\n"
+                "\"Hex\"=hex(2):41, 00\n";
+    }
+    password_test::RunIsolated(
+        [] {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &key),
+                      ERROR_SUCCESS);
+            DWORD value = 0, size = sizeof value;
+            EXPECT_EQ(RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, nullptr,
+                                       reinterpret_cast<BYTE *>(&value), &size),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(value, 1u);
+            char text[32] = {};
+            size = sizeof text;
+            EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr,
+                                       reinterpret_cast<BYTE *>(text), &size),
+                      ERROR_SUCCESS);
+            EXPECT_STREQ(text, "plain text");
+            size = sizeof text;
+            EXPECT_EQ(RegQueryValueExA(key, "Broken", nullptr, nullptr,
+                                       reinterpret_cast<BYTE *>(text), &size),
+                      ERROR_FILE_NOT_FOUND);
+            RegCloseKey(key);
+            ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software", &key), ERROR_SUCCESS);
+            DWORD type = 0;
+            size = sizeof text;
+            EXPECT_EQ(
+                RegQueryValueExA(key, "Hex", nullptr, &type, reinterpret_cast<BYTE *>(text), &size),
+                ERROR_SUCCESS);
+            EXPECT_EQ(type, static_cast<DWORD>(REG_EXPAND_SZ));
+            EXPECT_EQ(size, 2u);
+            size = sizeof text;
+            EXPECT_EQ(RegQueryValueExA(key, "AlsoLost", nullptr, nullptr,
+                                       reinterpret_cast<BYTE *>(text), &size),
+                      ERROR_FILE_NOT_FOUND);
+            RegCloseKey(key);
+        },
+        home);
+}
+
+// HOSTWIN_REGISTRY_SET writes values before the program's first registry call.
+TEST(Registry, ValuesCanBeSetFromTheEnvironment) {
+    struct Case {
+        const char *entry;
+        bool set;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    const Case cases[] = {
+        {"HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:1",
+         true,
+         REG_DWORD,
+         {1, 0, 0, 0}},
+        {"HKEY_CURRENT_USER\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:0x10",
+         true,
+         REG_DWORD,
+         {16, 0, 0, 0}},
+        {"hkcu\\control panel\\desktop\\ScreenSaveUsePassword=sz:1", true, REG_SZ, {'1', 0}},
+        {"HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=hex:01", true, REG_BINARY, {1}},
+        {"HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:4294967296", false, 0, {}},
+        {"HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=word:1", false, 0, {}},
+        {"HKXX\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:1", false, 0, {}},
+        {"HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:1;"
+         "HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=-",
+         false,
+         0,
+         {}},
+        {"HKCU\\Other\\x=dword:2\nHKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:3",
+         true,
+         REG_DWORD,
+         {3, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        password_test::RunIsolated([&] {
+            setenv("HOSTWIN_REGISTRY_SET", c.entry, 1);
+            HKEY key = nullptr;
+            BYTE data[8];
+            DWORD type = 0, size = sizeof data;
+            const LSTATUS opened = RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &key);
+            const LSTATUS status =
+                opened == ERROR_SUCCESS
+                    ? RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, &type, data, &size)
+                    : opened;
+            EXPECT_EQ(status == ERROR_SUCCESS, c.set) << status;
+            if (c.set) {
+                EXPECT_EQ(type, c.type);
+                EXPECT_EQ(std::vector<BYTE>(data, data + size), c.data);
+            }
+        });
+    }
+}
+
+} // namespace
