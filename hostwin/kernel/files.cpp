@@ -2,6 +2,7 @@
 #include "kernel/files.h"
 
 #include "core/runtime.h"
+#include "hostwin/testing.h"
 #include "kernel/dos_path.h"
 
 #include <cerrno>
@@ -339,4 +340,10 @@ HFILE WINAPI _lclose(HFILE file) {
         return HFILE_ERROR;
     }
     return 0;
+}
+
+int hostwin::testing::OpenFiles() {
+    auto &files = hostwin::kernel::files::Files();
+    std::lock_guard lock(files.mutex);
+    return static_cast<int>(files.open.size());
 }

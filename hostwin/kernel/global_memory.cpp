@@ -4,6 +4,8 @@
 // and never followed.
 #include "kernel/global_memory.h"
 
+#include "core/journal.h"
+#include "hostwin/testing.h"
 #include "core/runtime.h"
 
 #include <windows.h>
@@ -197,8 +199,10 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle) {
     auto it = heap.blocks.find(Key(handle));
     if (it == heap.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
+        hostwin::core::Journal("GlobalFree", {hostwin::core::Arg(handle)}, hostwin::core::Arg(handle));
         return handle;
     }
+    hostwin::core::Journal("GlobalFree", {hostwin::core::Arg(handle)}, 0);
     // A locked block is freed as well: its lock count does not keep it alive.
     if (it->second.data) {
         heap.handle_of_data.erase(Key(it->second.data));
@@ -245,4 +249,10 @@ UINT WINAPI GlobalFlags(HGLOBAL handle) {
     if (block->movable && !block->data)
         flags |= GMEM_DISCARDED;
     return flags;
+}
+
+int hostwin::testing::LiveGlobalBlocks() {
+    auto &heap = hostwin::kernel::global_memory::TheHeap();
+    std::lock_guard lock(heap.mutex);
+    return static_cast<int>(heap.blocks.size());
 }

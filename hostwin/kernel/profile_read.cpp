@@ -166,7 +166,8 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCS
     }
     const auto found = profile::FindValue(profile::FileFor(file_name), section, key);
     SetLastError(found.file ? NO_ERROR : ERROR_FILE_NOT_FOUND);
-    if (!found.value)
+    // An empty value counts as no value here, as the platform's own reader has it.
+    if (!found.value || found.value->empty())
         return static_cast<UINT>(fallback);
     // Leading decimal digits with an optional sign, in 32-bit arithmetic that wraps as the
     // system's own does: a number of any length gives a defined result.

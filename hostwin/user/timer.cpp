@@ -2,6 +2,7 @@
 // Windows, a timer has at most one WM_TIMER waiting however many periods have passed.
 #include "backend/headless.h"
 #include "core/handle.h"
+#include "core/journal.h"
 #include "core/runtime.h"
 #include "user/input.h"
 #include "user/queue.h"
@@ -124,9 +125,9 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
     auto &queue = CurrentQueue();
     const auto before = queue.timers.size();
     std::erase_if(queue.timers, [&](const Timer &t) { return t.window == window && t.id == id; });
-    if (queue.timers.size() == before) {
+    const BOOL result = queue.timers.size() != before;
+    if (!result)
         SetError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return TRUE;
+    core::Journal("KillTimer", {core::Arg(hwnd), id}, static_cast<std::uint64_t>(result));
+    return result;
 }
