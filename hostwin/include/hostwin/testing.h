@@ -58,7 +58,8 @@ struct Call {
 };
 // Journaled: SystemParametersInfoA, SetCursor, ShowCursor, ImmAssociateContext,
 // SetForegroundWindow, Sleep, DefWindowProcA (args: hwnd, msg, wParam, lParam),
-// RegisterClassA, CreateWindowExA (args: exstyle, style, x, y, w, h, parent), PostMessageA.
+// RegisterClassA, CreateWindowExA (args: exstyle, style, x, y, w, h, parent), PostMessageA,
+// KillTimer, GlobalFree, sndPlaySoundA, DeleteObject and the GDI calls of the loader.
 const std::vector<Call> &Calls();
 std::vector<Call> CallsNamed(const std::string &name);
 void ClearCalls();
@@ -119,6 +120,24 @@ std::vector<SoundPlay> SoundPlays();
 bool SoundPlaying();
 // Forgets the plays recorded so far, except one still sounding.
 void ClearSoundPlays();
+
+// --- kernel: files, global memory ---------------------------------------------------------
+
+// The Linux path a DOS path names, matched against what exists as the file calls match it;
+// the part that does not exist yet is spelled as given. Empty when the name is refused.
+std::string LinuxPathOf(const char *dos_path);
+// The Linux path of the Windows directory (C:\WINDOWS), made if missing.
+std::string WindowsDirectoryPath();
+// Faults in the reads of the file a DOS path names (null: of any file), counted from now over
+// every handle opened on it: its nth _lread gives HFILE_ERROR, or delivers `missing` bytes
+// fewer than it otherwise would.
+void FailFileRead(const char *dos_path, int nth);
+void ShortenFileRead(const char *dos_path, int nth, UINT missing);
+// The nth GlobalAlloc from now fails as if the memory could not be had.
+void FailGlobalAlloc(int nth);
+// Global memory blocks not yet freed, and files opened with _lopen or _lcreat not yet closed.
+int LiveGlobalBlocks();
+int OpenFiles();
 
 // --- dialogs, message boxes, help, the open-file dialog (user/dialog*, comdlg) ----------
 
