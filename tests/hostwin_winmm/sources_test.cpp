@@ -8,6 +8,7 @@
 
 #include <hostwin/testing.h>
 
+#include "kernel/dos_path.h"
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,12 @@ Bytes Second(std::uint32_t seed = 1) {
     return Image({Fmt(Format(1, 2, 8000, 16)), Data(Samples(8000 * 4, seed))});
 }
 
-void WriteFile(const char *dos_path, const Bytes &bytes) {
-    const std::filesystem::path path = ht::LinuxPathOf(dos_path);
+// Drive c: on Linux, where the runtime's DOS paths lead.
+std::filesystem::path DriveC() {
+    return hostwin::kernel::dos::DriveRoot('c');
+}
+
+void WriteFile(const std::filesystem::path &path, const Bytes &bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char *>(bytes.data()),
@@ -35,9 +40,9 @@ void WriteFile(const char *dos_path, const Bytes &bytes) {
 TEST(SoundFile, PlaysFromItsOwnCopyWhateverHappensToTheFile) {
     const auto outcome = scenario::Run([]() -> long long {
         const Bytes wave = Second(3);
-        WriteFile("c:\\Sounds\\Chime.wav", wave);
+        WriteFile(DriveC() / "Sounds" / "Chime.wav", wave);
         scenario::Note("result", sndPlaySoundA("C:\\SOUNDS\\chime.WAV", SND_ASYNC | SND_NODEFAULT));
-        std::filesystem::remove(ht::LinuxPathOf("c:\\Sounds\\Chime.wav"));
+        std::filesystem::remove(DriveC() / "Sounds" / "Chime.wav");
         Sleep(1000);
         const auto play = ht::SoundPlays().at(0);
         scenario::Note("source", static_cast<long long>(play.source));
@@ -74,9 +79,9 @@ class UnplayableName : public ::testing::TestWithParam<Named> {};
 TEST_P(UnplayableName, FailsAndGivesTheDefaultSoundUnlessTold) {
     const Named &n = GetParam();
     const auto outcome = scenario::Run([&n]() -> long long {
-        std::filesystem::create_directories(ht::LinuxPathOf("c:\\Sounds"));
+        std::filesystem::create_directories(DriveC() / "Sounds");
         if (n.write)
-            WriteFile("c:\\Sounds\\bad.wav",
+            WriteFile(DriveC() / "Sounds" / "bad.wav",
                       Image({Fmt(Format(3, 1, 8000, 32)), Data(Samples(8))}));
         SetLastError(0);
         scenario::Note("quiet", sndPlaySoundA(n.path, SND_ASYNC | SND_NODEFAULT));
