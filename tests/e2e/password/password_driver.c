@@ -1,0 +1,288 @@
+/* The password gate of the real velmora.scr under the platform: a test PASSWORD.CPL beside the
+ * saver answers from a script and writes its calls to a log; this driver sets the registry
+ * value, starts the saver full screen, gives it input as a user would and reads the log.
+ *
+ *   password_driver.exe SAVER.scr
+ *
+ * The saver and PASSWORD.CPL (built next to this driver) are copied into a folder of their
+ * own, so that the provider lies beside the saver as on a real system. */
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#define SAVER_CLASS "WindowsScreenSaverClass"
+#define FOLDER "C:\\velmora-password"
+#define SAVER FOLDER "\\velmora.scr"
+#define PROVIDER FOLDER "\\PASSWORD.CPL"
+#define LOG FOLDER "\\provider.log"
+
+/* A closed window can take about two seconds to go away here: a check that a window stays
+ * waits clearly longer than that. */
+#define STAY_OPEN_MS 3000
+#define APPEAR_MS 15000
+#define EXIT_MS 10000
+
+static int Passed, Failed;
+
+struct Scenario {
+    const char *name;
+    char why[512];
+};
+
+static int Expect(struct Scenario *s, int cond, const char *fmt, ...) {
+    if (!cond && !s->why[0]) {
+        va_list args;
+        va_start(args, fmt);
+        vsnprintf(s->why, sizeof s->why, fmt, args);
+        va_end(args);
+    }
+    return cond;
+}
+
+static void Finish(struct Scenario *s) {
+    if (s->why[0]) {
+        printf("FAIL %s: %s\n", s->name, s->why);
+        Failed++;
+    } else {
+        printf("PASS %s\n", s->name);
+        Passed++;
+    }
+    fflush(stdout);
+}
+
+static void Pump(DWORD ms) {
+    const DWORD start = GetTickCount();
+    MSG msg;
+
+    while (GetTickCount() - start < ms) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, ms - (GetTickCount() - start), QS_ALLINPUT);
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+static int SetPasswordValue(DWORD value) {
+    HKEY key;
+    LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, NULL, 0,
+                                  KEY_SET_VALUE, NULL, &key, NULL);
+
+    if (status != ERROR_SUCCESS)
+        return 0;
+    status = RegSetValueExA(key, "ScreenSaveUsePassword", 0, REG_DWORD, (const BYTE *)&value,
+                            sizeof value);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+/* Calls the provider wrote down so far: one line each. */
+static int ProviderCalls(void) {
+    FILE *log = fopen(LOG, "r");
+    char line[512];
+    int calls = 0;
+
+    if (!log)
+        return 0;
+    while (fgets(line, sizeof line, log))
+        if (strncmp(line, "call=", 5) == 0)
+            calls++;
+    fclose(log);
+    return calls;
+}
+
+struct Run {
+    PROCESS_INFORMATION pi;
+    HWND window;
+};
+
+static BOOL CALLBACK FindInProcess(HWND hwnd, LPARAM lp) {
+    struct Run *run = (struct Run *)lp;
+    DWORD pid = 0;
+    char name[64];
+
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == run->pi.dwProcessId && IsWindowVisible(hwnd) &&
+        GetClassNameA(hwnd, name, sizeof name) > 0 && strcmp(name, SAVER_CLASS) == 0) {
+        run->window = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static int Running(const struct Run *run) {
+    return WaitForSingleObject(run->pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+/* Starts the saver in the s mode with the provider answering `script`, and waits until its
+ * window is up and in front, where keys reach it. */
+static int StartSaver(struct Scenario *s, struct Run *run, const char *script) {
+    char cmdline[MAX_PATH + 16];
+    STARTUPINFOA si;
+    DWORD start;
+
+    memset(run, 0, sizeof *run);
+    DeleteFileA(LOG);
+    SetEnvironmentVariableA("TEST_PROVIDER_SCRIPT", script);
+    SetEnvironmentVariableA("TEST_PROVIDER_LOG", LOG);
+    snprintf(cmdline, sizeof cmdline, "\"%s\" /s", SAVER);
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    if (!Expect(s, CreateProcessA(SAVER, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run->pi),
+                "cannot start the saver (%lu)", (unsigned long)GetLastError()))
+        return 0;
+    start = GetTickCount();
+    while (GetTickCount() - start < APPEAR_MS && Running(run)) {
+        if (!run->window)
+            EnumWindows(FindInProcess, (LPARAM)run);
+        if (run->window && GetForegroundWindow() == run->window)
+            return 1;
+        Pump(50);
+    }
+    return Expect(s, 0,
+                  run->window ? "the saver window never came to the front"
+                              : "no saver window appeared");
+}
+
+static void PressKey(WORD vk) {
+    INPUT in[2];
+
+    ZeroMemory(in, sizeof in);
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = vk;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof in[0]);
+}
+
+static int WaitForCalls(int calls, DWORD ms) {
+    const DWORD start = GetTickCount();
+
+    while (ProviderCalls() < calls && GetTickCount() - start < ms)
+        Pump(50);
+    return ProviderCalls() >= calls;
+}
+
+/* Waits for the saver to end and expects exit code 0. */
+static void ExpectCleanExit(struct Scenario *s, struct Run *run) {
+    DWORD code = 1;
+    const DWORD start = GetTickCount();
+
+    while (Running(run) && GetTickCount() - start < EXIT_MS)
+        Pump(50);
+    if (Expect(s, !Running(run), "the saver did not end"))
+        Expect(s, GetExitCodeProcess(run->pi.hProcess, &code) && code == 0, "exit code %lu",
+               (unsigned long)code);
+}
+
+static void EndRun(struct Run *run) {
+    if (!run->pi.hProcess)
+        return;
+    if (Running(run)) {
+        TerminateProcess(run->pi.hProcess, 1);
+        WaitForSingleObject(run->pi.hProcess, 5000);
+    }
+    CloseHandle(run->pi.hThread);
+    CloseHandle(run->pi.hProcess);
+}
+
+static void ARefusalKeepsTheSaver(void) {
+    struct Scenario s = {"a refusal keeps the saver; a later agreement closes it with 0", ""};
+    struct Run run;
+
+    if (SetPasswordValue(1) && StartSaver(&s, &run, "0,1")) {
+        PressKey('A');
+        if (Expect(&s, WaitForCalls(1, EXIT_MS), "the provider was not asked")) {
+            Pump(STAY_OPEN_MS);
+            Expect(&s, Running(&run) && IsWindow(run.window), "the saver closed after a refusal");
+            PressKey('A');
+            Expect(&s, WaitForCalls(2, EXIT_MS), "the provider was not asked again");
+            ExpectCleanExit(&s, &run);
+            Expect(&s, ProviderCalls() == 2, "%d calls of the provider", ProviderCalls());
+        }
+    }
+    EndRun(&run);
+    Finish(&s);
+}
+
+static void CloseRequestsDuringTheCheckAreRefused(void) {
+    struct Scenario s = {"close requests during a check are refused; the provider decides", ""};
+    struct Run run;
+
+    /* The provider runs its own message loop for 5 s before it agrees. */
+    if (SetPasswordValue(1) && StartSaver(&s, &run, "1@5000")) {
+        PressKey('A');
+        Pump(500);
+        PostMessageA(run.window, WM_CLOSE, 0, 0);
+        PressKey('B');
+        SendMessageTimeoutA(run.window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 2000, NULL);
+        Pump(STAY_OPEN_MS);
+        Expect(&s, Running(&run) && IsWindow(run.window), "the saver closed during the check");
+        Expect(&s, ProviderCalls() == 0, "the provider answered early");
+        ExpectCleanExit(&s, &run);
+        Expect(&s, ProviderCalls() == 1, "%d calls of the provider", ProviderCalls());
+    }
+    EndRun(&run);
+    Finish(&s);
+}
+
+static void AnAgreementCloses(void) {
+    struct Scenario s = {"an agreement closes the saver with 0", ""};
+    struct Run run;
+
+    if (SetPasswordValue(1) && StartSaver(&s, &run, "1")) {
+        PressKey('A');
+        ExpectCleanExit(&s, &run);
+        Expect(&s, ProviderCalls() == 1, "%d calls of the provider", ProviderCalls());
+    }
+    EndRun(&run);
+    Finish(&s);
+}
+
+static void WithTheValueOffTheProviderIsNeverAsked(void) {
+    struct Scenario s = {"with the value off the provider is never asked", ""};
+    struct Run run;
+
+    if (SetPasswordValue(0) && StartSaver(&s, &run, "0")) {
+        PressKey('A');
+        ExpectCleanExit(&s, &run);
+        Expect(&s, ProviderCalls() == 0, "%d calls of the provider", ProviderCalls());
+    }
+    EndRun(&run);
+    Finish(&s);
+}
+
+/* Puts the saver and the provider built next to this driver into the test folder. */
+static int Install(const char *saver) {
+    char provider[MAX_PATH];
+    char *slash;
+
+    if (!GetModuleFileNameA(NULL, provider, sizeof provider))
+        return 0;
+    slash = strrchr(provider, '\\');
+    if (!slash)
+        return 0;
+    strcpy(slash + 1, "PASSWORD.CPL");
+    CreateDirectoryA(FOLDER, NULL);
+    return CopyFileA(saver, SAVER, FALSE) && CopyFileA(provider, PROVIDER, FALSE);
+}
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s SAVER.scr\n", argv[0]);
+        return 2;
+    }
+    if (!Install(argv[1])) {
+        fprintf(stderr, "cannot put the saver and PASSWORD.CPL into %s (%lu)\n", FOLDER,
+                (unsigned long)GetLastError());
+        return 2;
+    }
+    ARefusalKeepsTheSaver();
+    CloseRequestsDuringTheCheckAreRefused();
+    AnAgreementCloses();
+    WithTheValueOffTheProviderIsNeverAsked();
+    printf("password: %d passed, %d failed\n", Passed, Failed);
+    return Failed ? 1 : 0;
+}
