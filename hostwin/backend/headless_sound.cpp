@@ -1,7 +1,8 @@
 // Sound without a speaker. A play keeps the address of the program's samples, as a sound card
 // driver would, and reads the frames that the virtual clock has passed over each time the clock
-// moves; so a program that frees the memory of a sound still playing reads freed memory here,
-// where a sanitizer or a guard page sees it, just as it would on Windows.
+// moves, and the frame it is on when it is stopped; so a program that frees the memory of a
+// sound still playing reads freed memory here, where a sanitizer or a guard page sees it, just
+// as it would on Windows.
 #include "backend/headless_sound.h"
 
 #include "backend/headless.h"
@@ -27,6 +28,13 @@ std::uint64_t Fnv1a(std::uint64_t hash, std::span<const std::byte> bytes) {
         hash *= kFnvPrime;
     }
     return hash;
+}
+
+// Samples read again that no checksum keeps: where they go, so that the reads are made.
+volatile std::uint64_t touched = kFnvOffset;
+
+void Touch(std::span<const std::byte> bytes) {
+    touched = Fnv1a(touched, bytes);
 }
 
 testing::SoundSource ToTesting(winmm::SoundSource source) {
@@ -65,7 +73,7 @@ class HeadlessSound final : public winmm::SoundOutput {
         if (!record.sounding)
             return;
         active_ = true;
-        current_ = {request.wave, request.loop, record.at, 0, 0, request.owner};
+        current_ = {request.wave, request.loop, record.at, 0, request.owner};
     }
 
     void Stop() override {
@@ -74,6 +82,11 @@ class HeadlessSound final : public winmm::SoundOutput {
         Advance(Now());
         if (!active_)
             return;
+        // The device finishes the frame under the play position, so memory freed before the
+        // stop is read even when no time passed between the two.
+        const std::size_t align = current_.wave.format.block_align;
+        const std::uint64_t frame = current_.played % current_.wave.Frames();
+        Touch(current_.wave.samples.subspan(frame * align, align));
         auto &record = records_.back();
         record.sounding = false;
         record.stopped_early = true;
@@ -114,7 +127,6 @@ class HeadlessSound final : public winmm::SoundOutput {
         bool loop = false;
         std::uint64_t start = 0;
         std::uint64_t played = 0; // frames, across all passes of a loop
-        std::uint64_t replay_sink = 0;
         std::shared_ptr<const void> owner;
     };
 
@@ -149,8 +161,7 @@ class HeadlessSound final : public winmm::SoundOutput {
         std::uint64_t left = std::min(count, frames);
         while (left > 0) {
             const std::uint64_t run = std::min(left, frames - position);
-            current_.replay_sink = Fnv1a(
-                current_.replay_sink, current_.wave.samples.subspan(position * align, run * align));
+            Touch(current_.wave.samples.subspan(position * align, run * align));
             left -= run;
             position = (position + run) % frames;
         }

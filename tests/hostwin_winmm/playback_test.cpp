@@ -136,15 +136,33 @@ TEST(Playback, NullStopsAndMemoryFreedAfterTheStopIsNotRead) {
     EXPECT_EQ(outcome.Note("plays"), "1");
 }
 
-TEST(Playback, MemoryTakenAwayWhileTheSoundPlaysIsStillRead) {
-    const auto outcome = scenario::Run([]() -> long long {
-        GuardedImage image(Second());
+// Memory taken away while its sound plays (freed without stopping the sound first) is read by
+// whatever comes next: time passing, the stop itself, or the play that replaces it.
+enum class AfterFree { TimePasses, Stop, NextPlay };
+
+class MemoryTakenAway : public ::testing::TestWithParam<AfterFree> {};
+
+TEST_P(MemoryTakenAway, WhileTheSoundPlaysIsStillRead) {
+    const AfterFree after = GetParam();
+    const auto outcome = scenario::Run([after]() -> long long {
+        GuardedImage image(Second(1));
+        GuardedImage next(Second(2));
         sndPlaySoundA(image.Text(), kAsync);
         Sleep(100);
-        image.Protect(); // freed without stopping the sound first
+        image.Protect();
         scenario::Note("protected", 1);
-        Sleep(100);
-        (void)ht::SoundPlays();
+        switch (after) {
+        case AfterFree::TimePasses:
+            Sleep(100);
+            (void)ht::SoundPlays();
+            break;
+        case AfterFree::Stop:
+            sndPlaySoundA(nullptr, 0);
+            break;
+        case AfterFree::NextPlay:
+            sndPlaySoundA(next.Text(), kAsync);
+            break;
+        }
         scenario::Note("survived", 1);
         return 0;
     });
@@ -152,6 +170,21 @@ TEST(Playback, MemoryTakenAwayWhileTheSoundPlaysIsStillRead) {
     EXPECT_FALSE(outcome.finished);
     EXPECT_EQ(outcome.Note("survived"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Playback, MemoryTakenAway,
+                         ::testing::Values(AfterFree::TimePasses, AfterFree::Stop,
+                                           AfterFree::NextPlay),
+                         [](const ::testing::TestParamInfo<AfterFree> &info) {
+                             switch (info.param) {
+                             case AfterFree::TimePasses:
+                                 return std::string("TimePasses");
+                             case AfterFree::Stop:
+                                 return std::string("Stop");
+                             case AfterFree::NextPlay:
+                                 break;
+                             }
+                             return std::string("NextPlay");
+                         });
 
 TEST(Playback, SyncPlaysToItsEndBeforeReturningWithoutDeliveringMessages) {
     const auto outcome = scenario::Run([]() -> long long {
@@ -206,8 +239,7 @@ TEST(PlaybackDeathTest, FreeingTheImageOfAPlayingSoundIsCaught) {
             sndPlaySoundA(reinterpret_cast<const char *>(block), kAsync);
             Sleep(100);
             delete[] block;
-            Sleep(100);
-            (void)ht::SoundPlays();
+            sndPlaySoundA(nullptr, 0);
         },
         "heap-use-after-free");
 }

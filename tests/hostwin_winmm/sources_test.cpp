@@ -152,9 +152,6 @@ TEST(GlobalBlockDeathTest, FreeingTheBlockBeforeStoppingTheSoundIsCaught) {
             std::memcpy(data, bytes.data(), bytes.size());
             sndPlaySoundA(reinterpret_cast<const char *>(data),
                           SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
-            Sleep(30000);
-            sndPlaySoundA(reinterpret_cast<const char *>(data),
-                          SND_ASYNC | SND_NODEFAULT | SND_MEMORY);
             Sleep(100);
             GlobalFree(block);
             sndPlaySoundA(nullptr, 0);
