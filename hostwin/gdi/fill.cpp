@@ -9,9 +9,9 @@ namespace hostwin::gdi {
 namespace {
 
 void Fill(const DrawTarget &target, const RECT &logical, std::uint32_t pixel) {
-    const RECT device{logical.left + target.origin.x, logical.top + target.origin.y,
-                      logical.right + target.origin.x, logical.bottom + target.origin.y};
-    for (const RECT &c : Intersect(target.clip, device)) {
+    if (target.monochrome)
+        pixel = ToMonochrome(pixel);
+    for (const RECT &c : Intersect(target.clip, Offset(logical, target.origin))) {
         for (LONG y = c.top; y < c.bottom; ++y) {
             std::uint32_t *row = target.pixels + static_cast<std::size_t>(y) * target.width;
             std::fill(row + c.left, row + c.right, pixel);
@@ -19,10 +19,23 @@ void Fill(const DrawTarget &target, const RECT &logical, std::uint32_t pixel) {
     }
 }
 
-bool Inside(const DrawTarget &target, int x, int y) {
+bool Inside(const DrawTarget &target, long long x, long long y) {
     return std::any_of(target.clip.begin(), target.clip.end(), [&](const RECT &c) {
         return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
     });
+}
+
+// The pixel a context's point lies on, or null outside what it may touch.
+std::uint32_t *PixelOf(HDC hdc, int x, int y, DrawTarget &target) {
+    auto dc = GetDeviceContext(hdc);
+    if (!dc || !Resolve(*dc, target))
+        return nullptr;
+    const long long px = static_cast<long long>(x) + target.origin.x;
+    const long long py = static_cast<long long>(y) + target.origin.y;
+    if (!Inside(target, px, py))
+        return nullptr;
+    return target.pixels + static_cast<std::size_t>(py) * target.width +
+           static_cast<std::size_t>(px);
 }
 
 } // namespace
@@ -42,32 +55,26 @@ int WINAPI FillRect(HDC hdc, const RECT *rect, HBRUSH brush) {
     if (b->hollow)
         return TRUE;
     gdi::DrawTarget target;
-    if (dc->resolve && dc->resolve(target) && target.pixels)
+    if (gdi::Resolve(*dc, target))
         gdi::Fill(target, *rect, gdi::ToPixel(b->color));
     return TRUE;
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     core::Init();
-    auto dc = gdi::GetDeviceContext(hdc);
     gdi::DrawTarget target;
-    if (!dc || !dc->resolve || !dc->resolve(target) || !target.pixels)
-        return CLR_INVALID;
-    const int px = x + target.origin.x, py = y + target.origin.y;
-    if (!gdi::Inside(target, px, py))
-        return CLR_INVALID;
-    return gdi::FromPixel(target.pixels[static_cast<std::size_t>(py) * target.width + px]);
+    const std::uint32_t *pixel = gdi::PixelOf(hdc, x, y, target);
+    return pixel ? gdi::FromPixel(*pixel) : CLR_INVALID;
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     core::Init();
-    auto dc = gdi::GetDeviceContext(hdc);
     gdi::DrawTarget target;
-    if (!dc || !dc->resolve || !dc->resolve(target) || !target.pixels)
+    std::uint32_t *pixel = gdi::PixelOf(hdc, x, y, target);
+    if (!pixel)
         return CLR_INVALID;
-    const int px = x + target.origin.x, py = y + target.origin.y;
-    if (!gdi::Inside(target, px, py))
-        return CLR_INVALID;
-    target.pixels[static_cast<std::size_t>(py) * target.width + px] = gdi::ToPixel(color);
-    return color & 0x00FFFFFF;
+    const std::uint32_t value = gdi::ToPixel(color);
+    *pixel = target.monochrome ? gdi::ToMonochrome(value) : value;
+    // The colour actually set.
+    return gdi::FromPixel(*pixel);
 }

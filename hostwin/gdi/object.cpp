@@ -1,9 +1,13 @@
 #include "gdi/object.h"
 
 #include "core/handle.h"
+#include "core/journal.h"
 #include "core/runtime.h"
 #include "gdi/dc.h"
 
+#include <algorithm>
+#include <iterator>
+#include <new>
 #include <unordered_map>
 
 namespace hostwin::gdi {
@@ -13,7 +17,18 @@ namespace {
 constexpr std::uint32_t kStockBase = 0x00F00000;
 constexpr std::uint32_t kFirstHandle = 0x00100004;
 constexpr int kStockCount = DC_PEN + 1;
+// The memory contexts' first bitmap has a stock handle that GetStockObject does not give out.
+constexpr int kDefaultBitmapIndex = 21;
 constexpr int kMaxSystemColorBrush = COLOR_INFOBK + 1;
+
+// The twenty static colours of the system palette, first ten and last ten.
+constexpr PALETTEENTRY kSystemColors[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+};
 
 std::unordered_map<std::uint32_t, std::shared_ptr<Object>> &Table() {
     static auto *table = new std::unordered_map<std::uint32_t, std::shared_ptr<Object>>();
@@ -80,9 +95,21 @@ std::shared_ptr<Object> MakeStock(int index) {
     case DEFAULT_GUI_FONT:
         object = std::make_shared<Font>();
         break;
-    case DEFAULT_PALETTE:
-        object = std::make_shared<Palette>();
+    case DEFAULT_PALETTE: {
+        auto palette = std::make_shared<Palette>();
+        palette->entries.assign(std::begin(kSystemColors), std::end(kSystemColors));
+        object = palette;
         break;
+    }
+    case kDefaultBitmapIndex: {
+        auto bitmap = std::make_shared<Bitmap>();
+        bitmap->width = bitmap->height = 1;
+        bitmap->bits_per_pixel = 1;
+        bitmap->pixels = std::make_unique<std::uint32_t[]>(1);
+        bitmap->pixels[0] = 0;
+        object = bitmap;
+        break;
+    }
     default:
         return nullptr;
     }
@@ -95,7 +122,7 @@ void EnsureStock() {
     if (made)
         return;
     made = true;
-    for (int i = 0; i < kStockCount; ++i)
+    for (int i = 0; i <= kDefaultBitmapIndex; ++i)
         if (auto object = MakeStock(i)) {
             Handles()[object.get()] = kStockBase + static_cast<std::uint32_t>(i);
             Table()[kStockBase + static_cast<std::uint32_t>(i)] = std::move(object);
@@ -117,7 +144,7 @@ HGDIOBJ Insert(std::shared_ptr<Object> object) {
 std::shared_ptr<Object> Get(HGDIOBJ handle) {
     EnsureStock();
     const auto it = Table().find(core::HandleValue(handle));
-    return it == Table().end() ? nullptr : it->second;
+    return it == Table().end() || it->second->deleted ? nullptr : it->second;
 }
 
 bool Remove(HGDIOBJ handle) {
@@ -127,6 +154,68 @@ bool Remove(HGDIOBJ handle) {
     Handles().erase(it->second.get());
     Table().erase(it);
     return true;
+}
+
+std::shared_ptr<Bitmap> DefaultBitmap() {
+    return GetAs<Bitmap>(core::MakeHandle<HGDIOBJ>(kStockBase + kDefaultBitmapIndex), Kind::Bitmap);
+}
+
+std::shared_ptr<Palette> DefaultPalette() {
+    return GetAs<Palette>(core::MakeHandle<HGDIOBJ>(kStockBase + DEFAULT_PALETTE), Kind::Palette);
+}
+
+std::shared_ptr<Bitmap> MakeBitmap(int width, int height, int bits_per_pixel, bool clear) {
+    if (width <= 0 || height <= 0 || (bits_per_pixel != 1 && bits_per_pixel != 32)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::uint64_t count =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (count > kMaxBitmapPixels) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->bits_per_pixel = bits_per_pixel;
+    // Left uninitialised on request: a bitmap made from a DIB writes every pixel once.
+    bitmap->pixels.reset(new (std::nothrow) std::uint32_t[count]);
+    if (!bitmap->pixels) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (clear)
+        std::fill_n(bitmap->pixels.get(), count, 0u);
+    return bitmap;
+}
+
+void Selected(const std::shared_ptr<Object> &object) {
+    if (object)
+        ++object->selections;
+}
+
+void Deselected(const std::shared_ptr<Object> &object) {
+    if (!object || --object->selections > 0 || !object->deleted)
+        return;
+    if (const auto it = Handles().find(object.get()); it != Handles().end()) {
+        Table().erase(it->second);
+        Handles().erase(it);
+    }
+}
+
+int CountObjects(Kind kind, int memory_contexts) {
+    EnsureStock();
+    int count = 0;
+    for (const auto &[handle, object] : Table()) {
+        if (object->stock || object->kind != kind)
+            continue;
+        if (kind == Kind::DeviceContext && memory_contexts >= 0 &&
+            static_cast<const DeviceContext &>(*object).memory != (memory_contexts == 1))
+            continue;
+        ++count;
+    }
+    return count;
 }
 
 HGDIOBJ HandleOf(const Object *object) {
@@ -166,8 +255,9 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
     return static_cast<HBRUSH>(gdi::Insert(std::move(brush)));
 }
 
-BOOL WINAPI DeleteObject(HGDIOBJ handle) {
-    core::Init();
+namespace {
+
+BOOL Delete(HGDIOBJ handle) {
     auto object = gdi::Get(handle);
     if (!object || object->kind == gdi::Kind::DeviceContext) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -175,5 +265,22 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     }
     if (object->stock)
         return TRUE;
+    if (object->selections > 0) {
+        // A context still draws with it: a bitmap or palette stays, as the platform keeps
+        // them; a brush, pen or font goes once the context lets it go.
+        if (object->kind == gdi::Kind::Bitmap || object->kind == gdi::Kind::Palette)
+            return FALSE;
+        object->deleted = true;
+        return TRUE;
+    }
     return gdi::Remove(handle) ? TRUE : FALSE;
+}
+
+} // namespace
+
+BOOL WINAPI DeleteObject(HGDIOBJ handle) {
+    core::Init();
+    const BOOL result = Delete(handle);
+    core::Journal("DeleteObject", {core::Arg(handle)}, core::Arg(result));
+    return result;
 }

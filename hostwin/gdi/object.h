@@ -1,11 +1,14 @@
-// GDI objects and their handles. Stock objects have fixed handles and are never deleted;
-// an object deleted while selected into a device context lives on until it is deselected.
+// GDI objects and their handles. Stock objects have fixed handles and are never deleted.
+// Device contexts count the objects selected into them: a brush, pen or font deleted while
+// selected lives on until its last context lets it go; a bitmap or palette that is selected
+// cannot be deleted at all.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace hostwin::gdi {
 
@@ -16,6 +19,8 @@ struct Object {
     virtual ~Object() = default;
     const Kind kind;
     bool stock = false;
+    int selections = 0;   // device contexts that have it selected
+    bool deleted = false; // DeleteObject ran; the handle is gone once `selections` is 0
 };
 
 struct Brush : Object {
@@ -36,12 +41,46 @@ struct Font : Object {
 
 struct Palette : Object {
     Palette() : Object(Kind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
 };
 
+// A device bitmap. Pixels are 0x00RRGGBB whatever the depth; a monochrome bitmap holds only
+// black and white.
+struct Bitmap : Object {
+    Bitmap() : Object(Kind::Bitmap) {}
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 32; // 1 or 32
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::size_t Count() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+};
+
+// The largest device bitmap, in pixels (1 GiB of pixel memory).
+constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 28;
+
+// A bitmap of that size, its pixels black when `clear`, uninitialised otherwise; null (with
+// the last error set) when the size is refused or the memory cannot be had.
+std::shared_ptr<Bitmap> MakeBitmap(int width, int height, int bits_per_pixel, bool clear);
+
 HGDIOBJ Insert(std::shared_ptr<Object> object);
+// The live object of a handle; null for unknown handles and for deleted objects.
 std::shared_ptr<Object> Get(HGDIOBJ handle);
 bool Remove(HGDIOBJ handle);
 HGDIOBJ HandleOf(const Object *object);
+// The 1 x 1 monochrome bitmap every memory context starts with.
+std::shared_ptr<Bitmap> DefaultBitmap();
+// The stock DEFAULT_PALETTE.
+std::shared_ptr<Palette> DefaultPalette();
+
+// Selection bookkeeping for a context's slot: counts the new object in and the old one out,
+// freeing the old one when it was deleted and this was its last context.
+void Selected(const std::shared_ptr<Object> &object);
+void Deselected(const std::shared_ptr<Object> &object);
+
+// Live objects that are not stock, by kind; contexts are told apart by `memory`.
+int CountObjects(Kind kind, int memory_contexts /* -1 any, 0 window, 1 memory */ = -1);
 
 template <class T> std::shared_ptr<T> GetAs(HGDIOBJ handle, Kind kind) {
     auto object = Get(handle);
@@ -59,6 +98,12 @@ inline std::uint32_t ToPixel(COLORREF c) {
 }
 inline COLORREF FromPixel(std::uint32_t p) {
     return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
+// What a monochrome surface keeps of a colour: white stays white (the background colour of a
+// context), everything else becomes black.
+inline std::uint32_t ToMonochrome(std::uint32_t pixel) {
+    return (pixel & 0x00FFFFFF) == 0x00FFFFFF ? 0x00FFFFFF : 0;
 }
 
 } // namespace hostwin::gdi

@@ -1,0 +1,189 @@
+#include "gdi/dib.h"
+
+#include <cstring>
+
+namespace hostwin::gdi::dib {
+
+namespace {
+
+constexpr std::uint32_t kCoreHeader = 12;
+constexpr std::uint32_t kInfoHeader = 40;
+constexpr int kMaxTable = 256;
+
+std::uint32_t Read16(const std::byte *p) {
+    return std::to_integer<std::uint32_t>(p[0]) | std::to_integer<std::uint32_t>(p[1]) << 8;
+}
+
+std::uint32_t Read32(const std::byte *p) {
+    return Read16(p) | Read16(p + 2) << 16;
+}
+
+// The header forms the platform names: core, info, and the info header's longer successors
+// (whose first 40 bytes are an info header).
+bool KnownHeaderSize(std::uint32_t size) {
+    return size == kCoreHeader || size == kInfoHeader || size == 52 || size == 56 || size == 108 ||
+           size == 124;
+}
+
+std::optional<Format> Fail(DWORD error) {
+    SetLastError(error);
+    return std::nullopt;
+}
+
+// Size fields of a header known to be `size` bytes long.
+std::optional<Format> Dimensions(const std::byte *p, std::uint32_t size) {
+    Format f;
+    f.header_size = size;
+    std::int64_t height = 0;
+    if (size == kCoreHeader) {
+        f.width = static_cast<int>(Read16(p + 4));
+        height = Read16(p + 6);
+        f.bits = static_cast<int>(Read16(p + 10));
+    } else {
+        f.width = static_cast<std::int32_t>(Read32(p + 4));
+        height = static_cast<std::int32_t>(Read32(p + 8));
+        f.bits = static_cast<int>(Read16(p + 14));
+        f.size_image = Read32(p + 20);
+    }
+    // The smallest height has no positive counterpart.
+    if (f.width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min())
+        return Fail(ERROR_INVALID_PARAMETER);
+    f.top_down = height < 0;
+    f.height = static_cast<int>(height < 0 ? -height : height);
+    return f;
+}
+
+void Layout(Format &f) {
+    f.stride =
+        (static_cast<std::uint64_t>(f.bits) * static_cast<std::uint64_t>(f.width) + 31) / 32 * 4;
+    const auto rows = static_cast<std::uint64_t>(f.height);
+    f.image_bytes = f.stride > std::numeric_limits<std::uint64_t>::max() / rows
+                        ? std::numeric_limits<std::uint64_t>::max()
+                        : f.stride * rows;
+}
+
+} // namespace
+
+std::optional<Format> ReadDimensions(const void *header) {
+    if (!header)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const auto *p = static_cast<const std::byte *>(header);
+    const std::uint32_t size = Read32(p);
+    if (!KnownHeaderSize(size))
+        return Fail(ERROR_INVALID_PARAMETER);
+    return Dimensions(p, size);
+}
+
+std::optional<Format> ReadInfo(const void *info, std::size_t available, UINT usage,
+                               const Palette &palette) {
+    if (!info || available < 4)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const auto *p = static_cast<const std::byte *>(info);
+    const std::uint32_t size = Read32(p);
+    if (!KnownHeaderSize(size) || size > available)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)
+        return Fail(ERROR_INVALID_PARAMETER);
+    auto f = Dimensions(p, size);
+    if (!f)
+        return f;
+    const bool core = size == kCoreHeader;
+    const std::uint32_t compression = core ? BI_RGB : Read32(p + 16);
+    const std::uint32_t used = core ? 0 : Read32(p + 32);
+    const bool known_depth = f->bits == 1 || f->bits == 4 || f->bits == 8 || f->bits == 24 ||
+                             (!core && (f->bits == 16 || f->bits == 32));
+    if (compression != BI_RGB || !known_depth)
+        return Fail(ERROR_INVALID_PARAMETER);
+    Layout(*f);
+
+    const std::size_t entry = usage == DIB_PAL_COLORS ? 2 : core ? 3 : 4;
+    if (f->bits > 8) {
+        // An optional table for palette devices stands in front of the rows; nothing reads it.
+        f->table_bytes = static_cast<std::uint64_t>(used) * entry;
+        return f;
+    }
+    const int full = 1 << f->bits;
+    const int count =
+        used == 0 || used > static_cast<std::uint32_t>(full) ? full : static_cast<int>(used);
+    static_assert(kMaxTable == 256);
+    f->table_bytes = static_cast<std::uint64_t>(count) * entry;
+    if (f->table_bytes > available - size)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const std::byte *table = p + size;
+    const auto &entries = palette.entries;
+    for (int i = 0; i < count; ++i) {
+        const std::byte *e = table + static_cast<std::size_t>(i) * entry;
+        if (usage == DIB_PAL_COLORS) {
+            // Indices past the palette wrap around it; an empty palette gives black.
+            if (entries.empty())
+                continue;
+            const PALETTEENTRY &pe = entries[Read16(e) % entries.size()];
+            f->colors[i] = static_cast<std::uint32_t>(pe.peRed) << 16 |
+                           static_cast<std::uint32_t>(pe.peGreen) << 8 | pe.peBlue;
+        } else {
+            f->colors[i] = std::to_integer<std::uint32_t>(e[2]) << 16 |
+                           std::to_integer<std::uint32_t>(e[1]) << 8 |
+                           std::to_integer<std::uint32_t>(e[0]);
+        }
+    }
+    return f;
+}
+
+bool BitsCover(const Format &format, std::uint64_t available) {
+    const std::uint64_t vouched = format.size_image != 0 ? format.size_image : available;
+    return format.image_bytes <= vouched && format.image_bytes <= available;
+}
+
+void Convert(const Format &f, const void *bits, int left, int top, int right, int bottom,
+             std::uint32_t *out, std::size_t out_stride) {
+    const auto *base = static_cast<const std::byte *>(bits);
+    const auto *colors = f.colors.data();
+    for (int y = top; y < bottom; ++y, out += out_stride) {
+        const std::uint64_t stored = f.top_down ? static_cast<std::uint64_t>(y)
+                                                : static_cast<std::uint64_t>(f.height - 1 - y);
+        const auto *row = reinterpret_cast<const std::uint8_t *>(base + stored * f.stride);
+        std::uint32_t *o = out;
+        switch (f.bits) {
+        case 1:
+            for (int x = left; x < right; ++x)
+                *o++ = colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int x = left; x < right; ++x)
+                *o++ = colors[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+            break;
+        case 8:
+            for (int x = left; x < right; ++x)
+                *o++ = colors[row[x]];
+            break;
+        case 16:
+            // Five bits a channel, widened so that full intensity stays full.
+            for (int x = left; x < right; ++x) {
+                const std::uint32_t v = row[2 * x] | static_cast<std::uint32_t>(row[2 * x + 1])
+                                                         << 8;
+                const std::uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+                *o++ =
+                    ((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | (b << 3) | (b >> 2);
+            }
+            break;
+        case 24: {
+            const std::uint8_t *px = row + 3 * static_cast<std::size_t>(left);
+            for (int x = left; x < right; ++x, px += 3)
+                *o++ = static_cast<std::uint32_t>(px[2]) << 16 |
+                       static_cast<std::uint32_t>(px[1]) << 8 | px[0];
+            break;
+        }
+        case 32: {
+            const std::uint8_t *px = row + 4 * static_cast<std::size_t>(left);
+            for (int x = left; x < right; ++x, px += 4)
+                *o++ = static_cast<std::uint32_t>(px[2]) << 16 |
+                       static_cast<std::uint32_t>(px[1]) << 8 | px[0];
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace hostwin::gdi::dib

@@ -1,0 +1,16 @@
+// Device bitmaps made from DIBs, shared by CreateDIBitmap and the resource loaders.
+#pragma once
+
+#include "gdi/dib.h"
+
+#include <memory>
+
+namespace hostwin::gdi {
+
+// A bitmap of the size `size` gives, its rows filled from `bits` laid out as `format` says (as
+// SetDIBits would: the rows line up at the bottom for a bottom-up DIB, at the top otherwise,
+// and what they do not cover is black). The caller has checked that `bits` cover the rows.
+std::shared_ptr<Bitmap> BitmapFromDib(const dib::Format &size, const dib::Format &format,
+                                      const void *bits);
+
+} // namespace hostwin::gdi
