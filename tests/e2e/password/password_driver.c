@@ -17,6 +17,8 @@
 #define SAVER FOLDER "\\velmora.scr"
 #define PROVIDER FOLDER "\\PASSWORD.CPL"
 #define LOG FOLDER "\\provider.log"
+#define MPR FOLDER "\\MPR.DLL"
+#define MPR_LOG FOLDER "\\mpr.log"
 
 /* A closed window can take about two seconds to go away here: a check that a window stays
  * waits clearly longer than that. */
@@ -254,6 +256,60 @@ static void WithTheValueOffTheProviderIsNeverAsked(void) {
     Finish(&s);
 }
 
+/* The platform has an MPR.DLL of its own, which it prefers to one in the program's folder
+ * unless told otherwise for that program. */
+static int PreferMprBesideTheSaver(void) {
+    static const char value[] = "native,builtin";
+    HKEY key;
+    LONG status =
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\velmora.scr\\DllOverrides",
+                        0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL);
+    if (status != ERROR_SUCCESS)
+        return 0;
+    status = RegSetValueExA(key, "mpr", 0, REG_SZ, (const BYTE *)value, sizeof value);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+/* The a mode with the test MPR.DLL beside the saver, preferred to the platform's own: it gets
+ * "SCRSAVE", the owner from the command line, 0 and 0, and the saver ends with 0. */
+static void TheAModeAsksThePasswordService(void) {
+    struct Scenario s = {"the a mode asks MPR.DLL with SCRSAVE, the owner, 0 and 0", ""};
+    struct Run run;
+    char cmdline[MAX_PATH + 32], expected[128], line[256] = "";
+    STARTUPINFOA si;
+    HWND owner = CreateWindowExA(0, "STATIC", "Display Properties", WS_POPUP | WS_VISIBLE, 0, 0,
+                                 200, 100, NULL, NULL, NULL, NULL);
+    FILE *log;
+
+    memset(&run, 0, sizeof run);
+    DeleteFileA(MPR_LOG);
+    SetEnvironmentVariableA("TEST_MPR_LOG", MPR_LOG);
+    snprintf(cmdline, sizeof cmdline, "\"%s\" /a %lu", SAVER, (unsigned long)(UINT_PTR)owner);
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    if (Expect(&s, owner != NULL, "no owner window") &&
+        Expect(&s, PreferMprBesideTheSaver(), "cannot set the DLL override") &&
+        Expect(&s, CreateProcessA(SAVER, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run.pi),
+               "cannot start the saver (%lu)", (unsigned long)GetLastError())) {
+        ExpectCleanExit(&s, &run);
+        log = fopen(MPR_LOG, "r");
+        if (Expect(&s, log != NULL, "MPR.DLL was not asked")) {
+            if (!fgets(line, sizeof line, log))
+                line[0] = 0;
+            fclose(log);
+            snprintf(expected, sizeof expected,
+                     "provider=SCRSAVE owner=%lu reserved1=0 reserved2=0 loaded=1\n",
+                     (unsigned long)(UINT_PTR)owner);
+            Expect(&s, strcmp(line, expected) == 0, "MPR.DLL got: %s", line);
+        }
+    }
+    EndRun(&run);
+    if (owner)
+        DestroyWindow(owner);
+    Finish(&s);
+}
+
 /* Puts the saver and the provider built next to this driver into the test folder. */
 static int Install(const char *saver) {
     char provider[MAX_PATH];
@@ -266,7 +322,10 @@ static int Install(const char *saver) {
         return 0;
     strcpy(slash + 1, "PASSWORD.CPL");
     CreateDirectoryA(FOLDER, NULL);
-    return CopyFileA(saver, SAVER, FALSE) && CopyFileA(provider, PROVIDER, FALSE);
+    if (!CopyFileA(saver, SAVER, FALSE) || !CopyFileA(provider, PROVIDER, FALSE))
+        return 0;
+    strcpy(slash + 1, "MPR.DLL");
+    return CopyFileA(provider, MPR, FALSE);
 }
 
 int main(int argc, char **argv) {
@@ -283,6 +342,7 @@ int main(int argc, char **argv) {
     CloseRequestsDuringTheCheckAreRefused();
     AnAgreementCloses();
     WithTheValueOffTheProviderIsNeverAsked();
+    TheAModeAsksThePasswordService();
     printf("password: %d passed, %d failed\n", Passed, Failed);
     return Failed ? 1 : 0;
 }
