@@ -1,5 +1,6 @@
 #include "backend/headless.h"
 #include "backend/headless_frames.h"
+#include "backend/headless_sound.h"
 
 namespace hostwin::backend {
 
@@ -22,6 +23,8 @@ void AdvanceTo(std::uint64_t t) {
         return;
     const auto from = now_ms;
     now_ms = t;
+    // A sound reads its samples from the program's memory as the time passes over them.
+    AdvanceSound(t);
     WriteFramesBetween(from, t);
 }
 
