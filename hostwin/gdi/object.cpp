@@ -266,9 +266,9 @@ BOOL Delete(HGDIOBJ handle) {
     if (object->stock)
         return TRUE;
     if (object->selections > 0) {
-        // A context still draws with it: a bitmap or palette stays, as the platform keeps
-        // them; a brush, pen or font goes once the context lets it go.
-        if (object->kind == gdi::Kind::Bitmap || object->kind == gdi::Kind::Palette)
+        // A context still draws with it: a bitmap stays, as the platform keeps it; anything
+        // else loses its handle now and goes once the last context lets it go.
+        if (object->kind == gdi::Kind::Bitmap)
             return FALSE;
         object->deleted = true;
         return TRUE;

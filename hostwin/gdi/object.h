@@ -1,7 +1,7 @@
 // GDI objects and their handles. Stock objects have fixed handles and are never deleted.
-// Device contexts count the objects selected into them: a brush, pen or font deleted while
-// selected lives on until its last context lets it go; a bitmap or palette that is selected
-// cannot be deleted at all.
+// Device contexts count the objects selected into them: a brush, pen, font or palette
+// deleted while selected loses its handle at once and lives on until its last context lets it
+// go; a bitmap that is selected cannot be deleted at all.
 #pragma once
 
 #include <windows.h>

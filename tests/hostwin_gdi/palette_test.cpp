@@ -93,13 +93,19 @@ TEST(Palette, SelectGivesThePreviousAndRealizeCountsTheEntries) {
         EXPECT_EQ(RealizePalette(nullptr), static_cast<UINT>(GDI_ERROR));
         EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), b);
 
-        // A palette still selected somewhere is not deleted; once let go, it is.
-        EXPECT_FALSE(DeleteObject(b));
-        EXPECT_EQ(SelectPalette(memory, stock, FALSE), b);
-        EXPECT_FALSE(DeleteObject(b)) << "still in the window's context";
-        ReleaseDC(window, dc);
+        // A palette deleted while selected loses its handle at once and goes with the last
+        // context that holds it.
         EXPECT_TRUE(DeleteObject(b));
+        EXPECT_EQ(GetPaletteEntries(b, 0, 0, nullptr), 0u) << "the handle is gone";
+        EXPECT_EQ(SelectPalette(dc, b, FALSE), nullptr);
+        EXPECT_EQ(hostwin::testing::LiveGdiObjects(hostwin::testing::GdiKind::Palette), 2);
+        EXPECT_EQ(SelectPalette(memory, stock, FALSE), b) << "the context gives back what it held";
+        EXPECT_EQ(hostwin::testing::LiveGdiObjects(hostwin::testing::GdiKind::Palette), 2)
+            << "still in the window's context";
+        ReleaseDC(window, dc);
+        EXPECT_EQ(hostwin::testing::LiveGdiObjects(hostwin::testing::GdiKind::Palette), 1);
         EXPECT_TRUE(DeleteObject(a));
+        EXPECT_FALSE(DeleteObject(b));
         DeleteDC(memory);
         EXPECT_EQ(hostwin::testing::LiveGdiObjects(hostwin::testing::GdiKind::Palette), 0);
     });
