@@ -167,20 +167,22 @@ struct ControlRow {
     const char *text;
     RECT units; // left, top, width, height in dialog units
     DWORD style;
+    DWORD exstyle;
 };
 
 TEST(SettingsDialog, ShowsTheTemplatesControlsAndTheStoredSettings) {
     const ControlRow rows[] = {
-        {767, "Static", "&Time interval:", {5, 6, 47, 8}, 0x50000000},
-        {101, "Edit", "500", {55, 4, 22, 12}, 0x50810000},
-        {4, "Static", "ms    betwen movement", {80, 5, 75, 10}, 0x50000000},
-        {1, "Button", "OK", {110, 30, 44, 16}, 0x50030001},
-        {2, "Button", "Cancel", {110, 60, 45, 16}, 0x50010000},
-        {1007, "Button", "Wave File", {5, 57, 44, 14}, 0x50010000},
-        {1008, "Button", "Bitmap File", {6, 22, 45, 14}, 0x50010000},
-        {1013, "Edit", "Velmply.wav", {5, 74, 86, 13}, 0x50810080},
-        {1014, "Edit", "Velmora.bmp", {5, 39, 85, 13}, 0x50810080},
-        {1009, "Button", "Play", {51, 57, 32, 14}, 0x50010000},
+        // The template's styles; an edit box turns its WS_BORDER into WS_EX_CLIENTEDGE.
+        {767, "Static", "&Time interval:", {5, 6, 47, 8}, 0x50000000, 0},
+        {101, "Edit", "500", {55, 4, 22, 12}, 0x50010000, WS_EX_CLIENTEDGE},
+        {4, "Static", "ms    betwen movement", {80, 5, 75, 10}, 0x50000000, 0},
+        {1, "Button", "OK", {110, 30, 44, 16}, 0x50030001, 0},
+        {2, "Button", "Cancel", {110, 60, 45, 16}, 0x50010000, 0},
+        {1007, "Button", "Wave File", {5, 57, 44, 14}, 0x50010000, 0},
+        {1008, "Button", "Bitmap File", {6, 22, 45, 14}, 0x50010000, 0},
+        {1013, "Edit", "Velmply.wav", {5, 74, 86, 13}, 0x50010080, WS_EX_CLIENTEDGE},
+        {1014, "Edit", "Velmora.bmp", {5, 39, 85, 13}, 0x50010080, WS_EX_CLIENTEDGE},
+        {1009, "Button", "Play", {51, 57, 32, 14}, 0x50010000, 0},
     };
     RunIsolated([&] {
         User().Do([&] {
@@ -208,6 +210,9 @@ TEST(SettingsDialog, ShowsTheTemplatesControlsAndTheStoredSettings) {
                 GetWindowTextA(control, text, sizeof text);
                 EXPECT_STREQ(text, row.text);
                 EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)), row.style);
+                EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(control, GWL_EXSTYLE)) &
+                              ~static_cast<DWORD>(WS_EX_NOPARENTNOTIFY),
+                          row.exstyle);
                 RECT r{row.units.left, row.units.top, row.units.right, row.units.bottom};
                 MapDialogRect(dialog, &r);
                 RECT w;

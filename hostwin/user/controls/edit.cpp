@@ -38,8 +38,12 @@ EditState &StateOf(const Window &window) {
     return States()[window.handle];
 }
 
+bool Framed(const Window &window) {
+    return (window.style & WS_BORDER) || (window.exstyle & WS_EX_CLIENTEDGE);
+}
+
 int Inset(const Window &window) {
-    return ((window.style & WS_BORDER) ? 1 : 0) + 1;
+    return (Framed(window) ? 1 : 0) + 1;
 }
 
 std::size_t VisibleChars(const Window &window) {
@@ -243,7 +247,7 @@ void Paint(HWND hwnd) {
         const RECT r{0, 0, window->Width(), window->Height()};
         const bool enabled = !(window->style & WS_DISABLED);
         Fill(dc, r, enabled && !(window->style & ES_READONLY) ? kWindow : kFace);
-        if (window->style & WS_BORDER)
+        if (Framed(*window))
             Frame(dc, r, kInk);
         std::string shown = window->title;
         if (window->style & ES_PASSWORD)
@@ -289,6 +293,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     if (!window)
         return 0;
     switch (message) {
+    case WM_NCCREATE:
+        // As on Windows, the border of a box becomes the sunken client edge.
+        if (window->style & WS_BORDER) {
+            window->style &= ~static_cast<DWORD>(WS_BORDER);
+            window->exstyle |= WS_EX_CLIENTEDGE;
+            PublishGeometry(*window);
+        }
+        return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CREATE:
         StateOf(*window) = EditState{};
         return 0;

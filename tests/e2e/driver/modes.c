@@ -31,14 +31,12 @@ static const struct ModeCase QuickCases[] = {
     {"/a %s", 0, SHOWS_ANY},
 };
 
-/* The configuration dialog's tails. Dialog 2003 is not among the resources yet, so the dialog
- * box cannot be created and the platform's -1 comes back. Once it is, these become
- * {tail, 0, SHOWS_DIALOG}: the dialog opens and Cancel ends the run with 0. */
+/* The configuration dialog's tails: the dialog opens and Cancel ends the run with 0. */
 static const struct ModeCase ConfigCases[] = {
-    {"", EXIT_REFUSED, SHOWS_NOTHING},
-    {"/c", EXIT_REFUSED, SHOWS_NOTHING},
-    {"- / -", EXIT_REFUSED, SHOWS_NOTHING},
-    {"/c:1234", EXIT_REFUSED, SHOWS_NOTHING},
+    {"", 0, SHOWS_DIALOG},
+    {"/c", 0, SHOWS_DIALOG},
+    {"- / -", 0, SHOWS_DIALOG},
+    {"/c:1234", 0, SHOWS_DIALOG},
 };
 
 static void ShowTail(char *out, size_t size, const char *text) {
