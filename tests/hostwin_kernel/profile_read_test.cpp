@@ -137,7 +137,7 @@ std::vector<IntCase> IntCases() {
         {"in quotes", Header() + "Speed=\"42\"\r\n", "Speed", 500, 42},
         {"leading digits only", Header() + "Speed=12abc\r\n", "Speed", 500, 12},
         {"no digits", Header() + "Speed=abc\r\n", "Speed", 500, 0},
-        {"empty value", Header() + "Speed=\r\n", "Speed", 500, 0},
+        {"empty value counts as none: the default", Header() + "Speed=\r\n", "Speed", 500, 500},
         {"a minus sign gives the negative number's bits", Header() + "Speed=-5\r\n", "Speed", 500,
          0xFFFFFFFBu},
         {"a plus sign", Header() + "Speed=+7\r\n", "Speed", 500, 7},

@@ -30,7 +30,7 @@ TEST(LoadString, ReadsTheProgramsTableCutToTheCapacity) {
         {1001, 1, ""},
         {1002, 40, "ScreenSaver"},
         {1007, 40, "ScreenSaver.Velmora"},
-        {1008, 255, nullptr}, // no such string: the help-failure text stays empty
+        {1004, 255, nullptr}, // no such string
         {1003, 40, nullptr},  // an empty slot of a bundle that exists
         {0, 40, nullptr},
         {0xFFFFFFFF, 40, nullptr},
