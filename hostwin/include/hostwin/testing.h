@@ -141,6 +141,10 @@ int OpenFiles();
 
 // --- dialogs, message boxes, help, the open-file dialog (user/dialog*, comdlg) ----------
 
+// Journaled as well: DialogBoxParamA (instance, template, owner, proc, param; result: the
+// dialog's), EndDialog (dialog, result), WinHelpA (owner, file, command, data) and
+// GetOpenFileNameA (the record). The dialog manager makes its windows without a journal entry.
+
 // The topmost visible dialog of this process (with that caption when one is given), or null.
 HWND FindDialog(const char *caption = nullptr);
 // A dialog's controls in template order, which is also their tab order.
