@@ -544,4 +544,57 @@ TEST(SettingsDialog, NameBoxesShowTheLastPathComponent) {
     }
 }
 
+// Whatever is stored, typed or chosen, the dialog keeps working and OK leaves a whole file.
+TEST(SettingsDialog, HostileInputLeavesTheDialogWorkingAndTheFileWhole) {
+    const std::string long_path = "c:\\" + std::string(300, 'x') + ".bmp";
+    const std::string high_bytes = "c:\\\xE9\xE8\x81\\\x82\xA0.wav";
+    const struct {
+        const char *name;
+        std::string ini;
+        std::string typed;  // into the interval box, then both name boxes
+        std::string chosen; // by the wave chooser; empty: cancelled
+    } cases[] = {
+        {"a stored path past the array", "[Velmora Screen Saver]\r\nBitFile=" + long_path + "\r\n",
+         "", ""},
+        {"numbers that are no numbers",
+         "[Velmora Screen Saver]\r\nSpeed=-1\r\nSound=abc\r\nWavFile=\r\n", "", ""},
+        {"bytes of another code page", "[Velmora Screen Saver]\r\nWavFile=" + high_bytes + "\r\n",
+         std::string(200, '\xE9'), high_bytes},
+        {"garbage lines", std::string("\x01\x02[[]]=\r\n=\r\n[Velmora Screen Saver\r\n", 26), "",
+         ""},
+        {"a flood of typing", "", std::string(40000, '7'), ""},
+        {"a chosen path far past the array", "", "", "c:\\" + std::string(500, 'y') + ".wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunIsolated([&] {
+            if (!c.ini.empty())
+                WriteIni(c.ini);
+            if (!c.chosen.empty()) {
+                if (c.chosen.size() < 200)
+                    PlaceFile(c.chosen);
+                ht::ScriptOpenFileAnswer({false, c.chosen, 0});
+            }
+            User u;
+            if (!c.typed.empty()) {
+                u.Type(c.typed);
+                u.Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Type(c.typed);
+                u.Key(VK_TAB).Type(c.typed);
+            }
+            u.Click(1007).Click(IDOK);
+            EXPECT_EQ(RunSettings(), 1);
+            char value[256];
+            for (const char *key : {"WavFile", "BitFile"}) {
+                GetPrivateProfileStringA("Velmora Screen Saver", key, "(none)", value, sizeof value,
+                                         "velmora.ini");
+                EXPECT_LE(std::string(value).size(), 80u) << key;
+                EXPECT_STRNE(value, "(none)") << key;
+            }
+            EXPECT_NE(GetPrivateProfileIntA("Velmora Screen Saver", "Speed", 12345, "velmora.ini"),
+                      12345u);
+            EXPECT_LE(GetPrivateProfileIntA("Velmora Screen Saver", "Sound", 7, "velmora.ini"), 1u);
+        });
+    }
+}
+
 } // namespace
