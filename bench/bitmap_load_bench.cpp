@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/large_memory.h"
+
 #include <SDL2/SDL.h>
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -136,7 +138,8 @@ void Sdl2(benchmark::State &state)
 }
 
 // The least any loader must do: read the file into memory it obtains, and write the 32-bit
-// pixels once into memory it obtains. Every loader above gets fresh memory for both each time.
+// pixels once into memory it obtains, as every loader above does each time. The pixels come
+// from the allocator the runtime's own bitmaps use.
 void Floor(benchmark::State &state)
 {
     const Picture &p = PictureOf(static_cast<int>(state.range(0)));
@@ -150,7 +153,7 @@ void Floor(benchmark::State &state)
         std::unique_ptr<char[]> file(new char[size]);
         benchmark::DoNotOptimize(std::fread(file.get(), 1, size, f));
         std::fclose(f);
-        std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[count]);
+        auto pixels = hostwin::core::MakeLargeArray<std::uint32_t>(count);
         std::memcpy(pixels.get(), source.data(), count * 4);
         benchmark::DoNotOptimize(pixels.get());
         benchmark::DoNotOptimize(file.get());

@@ -105,7 +105,7 @@ std::shared_ptr<Object> MakeStock(int index) {
         auto bitmap = std::make_shared<Bitmap>();
         bitmap->width = bitmap->height = 1;
         bitmap->bits_per_pixel = 1;
-        bitmap->pixels = std::make_unique<std::uint32_t[]>(1);
+        bitmap->pixels = core::MakeLargeArray<std::uint32_t>(1);
         bitmap->pixels[0] = 0;
         object = bitmap;
         break;
@@ -180,7 +180,7 @@ std::shared_ptr<Bitmap> MakeBitmap(int width, int height, int bits_per_pixel, bo
     bitmap->height = height;
     bitmap->bits_per_pixel = bits_per_pixel;
     // Left uninitialised on request: a bitmap made from a DIB writes every pixel once.
-    bitmap->pixels.reset(new (std::nothrow) std::uint32_t[count]);
+    bitmap->pixels = core::MakeLargeArray<std::uint32_t>(count);
     if (!bitmap->pixels) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -4,6 +4,7 @@
 // go; a bitmap that is selected cannot be deleted at all.
 #pragma once
 
+#include "core/large_memory.h"
 #include <windows.h>
 
 #include <cstdint>
@@ -51,7 +52,7 @@ struct Bitmap : Object {
     int width = 0;
     int height = 0;
     int bits_per_pixel = 32; // 1 or 32
-    std::unique_ptr<std::uint32_t[]> pixels;
+    core::LargeArray<std::uint32_t> pixels;
     std::size_t Count() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     }
