@@ -24,4 +24,4 @@ HOST_PACKAGES=(cmake ninja-build g++ python3 libgtest-dev libbenchmark-dev binut
     gcc-mingw-w64-x86-64 libstb-dev libsdl2-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
-    wine wine32 wine64 xvfb xauth)
+    wine wine32 wine64 xvfb xauth imagemagick)
