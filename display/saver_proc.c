@@ -1,4 +1,5 @@
 /* The display's part of each message: set-up, black background, steps, sound and release. */
+#include <windows.h>
 #include <mmsystem.h>
 
 #include "saver_proc.h"
