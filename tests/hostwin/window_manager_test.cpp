@@ -109,7 +109,12 @@ TEST(WindowManager, HitTestingPassesTransparentAndDisabledWindowsThrough) {
         // it.
         HWND veil = recorder::Create("Hit", "veil", WS_POPUP | WS_VISIBLE, 350, 200, 100, 100,
                                      nullptr, WS_EX_TOPMOST);
-        ASSERT_TRUE(parent && glass && solid && off && caption && veil);
+        // A disabled top-level window takes nothing, for itself or its children.
+        HWND locked = recorder::Create("Hit", "locked", WS_POPUP | WS_VISIBLE | WS_DISABLED, 500,
+                                       400, 50, 50);
+        HWND inner = recorder::Create("Hit", "inner", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, locked);
+        ASSERT_TRUE(parent && glass && solid && off && caption && veil && locked && inner);
+        SetForegroundWindow(parent);
         recorder::React([=](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT &result) {
             if (message != WM_NCHITTEST)
                 return false;
@@ -135,6 +140,7 @@ TEST(WindowManager, HitTestingPassesTransparentAndDisabledWindowsThrough) {
             {310, 160, caption, WM_NCLBUTTONDOWN, MAKELPARAM(310, 160)},
             {360, 210, parent, WM_LBUTTONDOWN, MAKELPARAM(260, 160)}, // the veil over the parent
             {420, 280, nullptr, 0, 0},                                // the veil over nothing
+            {510, 410, nullptr, 0, 0},                                // the disabled window
         };
         const auto start = Now();
         std::uint64_t t = start;
@@ -185,6 +191,7 @@ TEST(WindowManager, HitTestingPassesTransparentAndDisabledWindowsThrough) {
             EXPECT_EQ(moves[0].hwnd, c.target);
             EXPECT_EQ(moves[0].lparam, c.lparam);
         }
+        EXPECT_NE(GetActiveWindow(), locked) << "a click does not activate a disabled window";
     });
 }
 
