@@ -198,6 +198,12 @@ struct ProgramCase {
     int most_frames; // written every 500 ms while the window exists, the first at once
 };
 
+void PrintTo(const ProgramCase &c, std::ostream *os) {
+    for (const auto &arg : c.args)
+        *os << arg << ' ';
+    *os << "input \"" << c.input << '"';
+}
+
 class BuiltProgram : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(BuiltProgram, EndsWithCodeZero) {
