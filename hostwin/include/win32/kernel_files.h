@@ -4,6 +4,12 @@
 #define HOSTWIN_WIN32_KERNEL_FILES_H
 
 #include <stdarg.h>
+#include <string.h>
+
+/* Memory fills, as the platform's headers spell them. */
+#define ZeroMemory(destination, length) memset((destination), 0, (length))
+#define FillMemory(destination, length, fill) memset((destination), (fill), (length))
+#define CopyMemory(destination, source, length) memcpy((destination), (source), (length))
 
 #ifdef __cplusplus
 extern "C" {
