@@ -1,7 +1,7 @@
 /* The display driver: runs velmora full screen under the platform with pictures written by
  * an independent encoder and finds them on the screen, pixel for pixel, as they move. It
- * shares the scenario report, the saver processes, the window waits and the input of the
- * main driver (../driver). */
+ * shares the scenario report, the saver processes, the window waits, the input and the screen
+ * copies of the main driver (../driver). */
 #ifndef VELMORA_E2E_DISPLAY_H
 #define VELMORA_E2E_DISPLAY_H
 
@@ -48,13 +48,7 @@ void RemoveInstalledFiles(void);
 int EnterFolder(const char *folder);
 const char *WindowsFolder(void);
 
-/* screen.c: the whole screen copied at one moment, and the picture looked up in it. */
-struct Shot {
-    DWORD at; /* tick count right after the copy */
-    int width, height;
-    const DWORD *pixels; /* 0x00RRGGBB, top row first */
-};
-int TakeShot(struct Shot *shot);
+/* screen.c: the picture looked up in a copy of the screen (TakeShot, of the main driver). */
 /* Whether the picture is on the screen exactly once, pixel for pixel, with every other pixel
  * black; its top-left corner in x, y, or the reason in why. */
 int FindPicture(const struct Shot *shot, const struct Picture *picture, int *x, int *y, char *why,

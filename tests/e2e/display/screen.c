@@ -2,52 +2,8 @@
 
 #include <stdio.h>
 
-/* One 32-bit top-down DIB section the size of the screen, reused by every shot: one copy of
- * the screen, then the pixels straight from memory. */
-static HDC ShotDc;
-static DWORD *ShotBits;
-static int ShotWidth, ShotHeight;
-
-static int PrepareShots(void) {
-    BITMAPINFO info;
-    HBITMAP bitmap;
-    void *bits = NULL;
-    if (ShotDc)
-        return 1;
-    ShotWidth = GetSystemMetrics(SM_CXSCREEN);
-    ShotHeight = GetSystemMetrics(SM_CYSCREEN);
-    ZeroMemory(&info, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = ShotWidth;
-    info.bmiHeader.biHeight = -ShotHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    ShotDc = CreateCompatibleDC(NULL);
-    bitmap = CreateDIBSection(ShotDc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!ShotDc || !bitmap || !bits)
-        return 0;
-    SelectObject(ShotDc, bitmap);
-    ShotBits = bits;
-    return 1;
-}
-
-int TakeShot(struct Shot *shot) {
-    HDC screen;
-    BOOL copied;
-    if (!PrepareShots())
-        return 0;
-    screen = GetDC(NULL);
-    copied = BitBlt(ShotDc, 0, 0, ShotWidth, ShotHeight, screen, 0, 0, SRCCOPY);
-    ReleaseDC(NULL, screen);
-    GdiFlush();
-    shot->at = GetTickCount();
-    shot->width = ShotWidth;
-    shot->height = ShotHeight;
-    shot->pixels = ShotBits;
-    return copied;
-}
-
+/* The pixel at x, y, which the callers keep on the screen: no bounds check in the loops that
+ * compare whole pictures. */
 static DWORD Pixel(const struct Shot *shot, int x, int y) {
     return shot->pixels[(size_t)y * shot->width + x] & 0xFFFFFF;
 }

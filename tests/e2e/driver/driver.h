@@ -1,11 +1,12 @@
 /* The end-to-end driver: starts saver processes under the platform, watches their windows,
  * feeds them input and reads what they leave behind. Everything runs on the driver's one
  * thread; every wait pumps the driver's own queue, because a preview child of another
- * process shares the input of the driver's window and sends it messages. */
+ * process shares the input of the driver's window and sends it messages. The helpers that the
+ * other drivers share are declared in helpers.h. */
 #ifndef VELMORA_E2E_DRIVER_H
 #define VELMORA_E2E_DRIVER_H
 
-#include <windows.h>
+#include "helpers.h"
 
 #define SAVER_CLASS "WindowsScreenSaverClass"
 #define FULL_SCREEN_TITLE "Screen Saver"
@@ -23,8 +24,6 @@
 /* A closed window can take about two seconds to go away under the test platform, so a
  * check that a window stays must wait clearly longer than that. */
 #define STAY_OPEN_MS 3000
-#define APPEAR_MS 15000
-#define EXIT_MS 10000
 #define FOREGROUND_MS 3000
 /* A run that has nothing to do: start-up, one look and the end. */
 #define QUICK_EXIT_MS 5000
@@ -33,56 +32,18 @@
 extern const char *SaverProgram;
 extern const char *FaultSaverProgram;
 
-/* report.c: one line per scenario. */
-struct Scenario {
-    char name[160];
-    char why[512];
-};
-void ScenarioBegin(struct Scenario *s, const char *fmt, ...);
-/* Records the first failed expectation; returns cond so that callers can stop early. */
-int Expect(struct Scenario *s, int cond, const char *fmt, ...);
-int ScenarioFailed(const struct Scenario *s);
-void ScenarioEnd(struct Scenario *s);
-int ReportSummary(void);
-
-/* process.c: one saver process per scenario. */
-struct SaverRun {
-    PROCESS_INFORMATION pi;
-    int started;
-};
-int StartSaver(struct SaverRun *run, const char *program, const char *tail);
-int WaitForExit(struct SaverRun *run, DWORD ms, DWORD *code);
-int IsRunning(const struct SaverRun *run);
-/* Ends the process if it still runs (a failed scenario must not leave it to the next one). */
-void EndRun(struct SaverRun *run);
-
 /* windows.c */
-void Pump(DWORD ms);
 HWND FindSaverWindow(const struct SaverRun *run);
 HWND WaitForSaverWindow(const struct SaverRun *run, DWORD ms);
 HWND WaitForPreviewChild(HWND parent, DWORD ms);
 int BecomesForeground(HWND hwnd, DWORD ms);
 int CountSaverWindows(void);
-int ProcessHasVisibleWindow(DWORD pid);
-/* A visible top-level window of the process with that class, or NULL. */
-HWND FindProcessWindow(DWORD pid, const char *className);
 /* A number that names no window, as the command line would carry it. */
 DWORD DeadWindowNumber(void);
-int WindowTextIs(HWND hwnd, const char *text);
-int WindowClassIs(HWND hwnd, const char *name);
-/* Pumps for ms, then says whether the window and its process are both still there. */
-int StaysOpen(const struct SaverRun *run, HWND hwnd, DWORD ms);
 /* Starts a full-screen saver and waits until its window is up and in front; NULL, with the
  * reason in the scenario, when that does not happen. */
 HWND StartFullScreen(struct Scenario *s, struct SaverRun *run, const char *program,
                      const char *tail);
-/* Waits for the process to end and expects exit code 0. */
-void ExpectCleanExit(struct Scenario *s, struct SaverRun *run);
-
-/* input.c: input as the hardware would give it. */
-void PressKey(WORD vk);
-void ClickLeft(void);
-void MoveCursorTo(int x, int y);
 
 /* class_probe_client.c: reads the class of a saver window from inside its process. Gives the
  * findings of probe/class_probe.h, or 0 when the probe could not run. */
@@ -99,8 +60,5 @@ void RunFullScreenScenarios(void);
 void RunDismissalScenarios(void);
 void RunPreviewScenarios(void);
 void RunFaultScenarios(void);
-
-/* Decimal text of a number of any width, for command tails. */
-void FormatDecimal(char *out, unsigned long long value);
 
 #endif

@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "helpers.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -41,6 +41,12 @@ int WaitForExit(struct SaverRun *run, DWORD ms, DWORD *code) {
         }
     }
     return GetExitCodeProcess(run->pi.hProcess, code);
+}
+
+void ExpectCleanExit(struct Scenario *s, struct SaverRun *run) {
+    DWORD code = 0;
+    if (Expect(s, WaitForExit(run, EXIT_MS, &code), "the saver did not end within %u ms", EXIT_MS))
+        Expect(s, code == 0, "exit code %lu, expected 0", (unsigned long)code);
 }
 
 void EndRun(struct SaverRun *run) {

@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "helpers.h"
 
 #include <stdarg.h>
 #include <stdio.h>

@@ -5,15 +5,16 @@
 void Pump(DWORD ms) {
     DWORD start = GetTickCount();
     for (;;) {
-        DWORD elapsed = GetTickCount() - start;
         MSG msg;
-        if (elapsed >= ms)
-            return;
-        MsgWaitForMultipleObjects(0, NULL, FALSE, ms - elapsed, QS_ALLINPUT);
+        DWORD elapsed;
         while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        elapsed = GetTickCount() - start;
+        if (elapsed >= ms)
+            return;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, ms - elapsed, QS_ALLINPUT);
     }
 }
 
@@ -107,6 +108,22 @@ HWND FindProcessWindow(DWORD pid, const char *className) {
     return search.found;
 }
 
+int CountWindowsOfClass(const char *className) {
+    struct Search search = {0, NULL, 0, 1, className};
+    EnumWindows(Visit, (LPARAM)&search);
+    return search.count;
+}
+
+HWND WaitForProcessWindow(const struct SaverRun *run, const char *className, DWORD ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND hwnd = FindProcessWindow(run->pi.dwProcessId, className);
+        if (hwnd || GetTickCount() - start >= ms || !IsRunning(run))
+            return hwnd;
+        Pump(20);
+    }
+}
+
 int ProcessHasVisibleWindow(DWORD pid) {
     struct Search search = {pid, NULL, 0, 1, NULL};
     EnumWindows(Visit, (LPARAM)&search);
@@ -116,12 +133,6 @@ int ProcessHasVisibleWindow(DWORD pid) {
 int StaysOpen(const struct SaverRun *run, HWND hwnd, DWORD ms) {
     Pump(ms);
     return IsRunning(run) && IsWindow(hwnd);
-}
-
-void ExpectCleanExit(struct Scenario *s, struct SaverRun *run) {
-    DWORD code = 0;
-    if (Expect(s, WaitForExit(run, EXIT_MS, &code), "the saver did not end within %u ms", EXIT_MS))
-        Expect(s, code == 0, "exit code %lu, expected 0", (unsigned long)code);
 }
 
 DWORD DeadWindowNumber(void) {

@@ -137,7 +137,7 @@ static void CheckSequence(struct Scenario *s, const struct StateRun *runs, int n
 static void RunCycle(void) {
     static struct StateRun runs[MAX_RUNS];
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     int n = 0;
     ScenarioBegin(&s, "the seven-step cycle on the screen: middle, upper left, lower right, "
                       "lower left, upper right, all five for two seconds, again");

@@ -33,7 +33,7 @@ static const struct EndCase {
 
 static void RunEnd(const struct EndCase *c) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     HWND hwnd;
     ScenarioBegin(&s, "%s after %lu ms ends the slideshow", c->what, (unsigned long)c->afterMs);
     MoveCursorTo(c->x, c->y);
@@ -59,11 +59,6 @@ static void Step(POINT *at, int dx, int dy) {
     Pump(100);
 }
 
-static int StaysOpen(const struct Run *run, HWND hwnd) {
-    Pump(STAYS_MS);
-    return IsRunning(run) && IsWindow(hwnd);
-}
-
 /* Steps of 3 pixels on both axes never end it, however far they go in all; 4 on one axis
  * does, over a picture or over black alike. */
 static const struct MoveCase {
@@ -77,7 +72,7 @@ static const struct MoveCase {
 
 static void RunMove(const struct MoveCase *c) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     HWND hwnd;
     POINT at = {c->x, c->y};
     int i;
@@ -89,12 +84,12 @@ static void RunMove(const struct MoveCase *c) {
         /* Whatever the program has seen so far, this is close enough to record a position. */
         Step(&at, 1, 1);
         Step(&at, 3, 3);
-        if (Expect(&s, StaysOpen(&run, hwnd), "a move of 3,3 ended the slideshow")) {
+        if (Expect(&s, StaysOpen(&run, hwnd, STAYS_MS), "a move of 3,3 ended the slideshow")) {
             for (i = 0; i < 15; i++)
                 Step(&at, 3, i % 2 ? 3 : -3);
             for (i = 0; i < 15; i++)
                 Step(&at, -3, 0);
-            if (Expect(&s, StaysOpen(&run, hwnd), "slow travel ended the slideshow")) {
+            if (Expect(&s, StaysOpen(&run, hwnd, STAYS_MS), "slow travel ended the slideshow")) {
                 Step(&at, c->endDx, c->endDy);
                 ExpectCleanExit(&s, &run);
             }
@@ -108,7 +103,7 @@ static void RunMove(const struct MoveCase *c) {
  * however far it goes; the one after it is tested again. */
 static void RunLeftEdge(void) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     HWND hwnd;
     POINT at = {0, 300};
     ScenarioBegin(&s, "pointer at the left edge: the next jump is only recorded, the one after "
@@ -117,9 +112,10 @@ static void RunLeftEdge(void) {
     if ((hwnd = StartSlideshow(&s, &run, "/s")) != NULL) {
         Pump(700);
         Step(&at, 0, 20);
-        if (Expect(&s, StaysOpen(&run, hwnd), "a jump from x 0 ended the slideshow")) {
+        if (Expect(&s, StaysOpen(&run, hwnd, STAYS_MS), "a jump from x 0 ended the slideshow")) {
             Step(&at, 40, 0);
-            if (Expect(&s, StaysOpen(&run, hwnd), "a jump away from x 0 ended the slideshow")) {
+            if (Expect(&s, StaysOpen(&run, hwnd, STAYS_MS),
+                       "a jump away from x 0 ended the slideshow")) {
                 Step(&at, 10, 0);
                 ExpectCleanExit(&s, &run);
             }

@@ -14,11 +14,11 @@ static const char *const SlideshowTails[] = {"/s", "/c /s", "/s /c", "x/sy"};
 
 static void RunSilent(const char *tail) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     DWORD code = 0, start;
     int shown = 0;
     ScenarioBegin(&s, "tail \"%s\" ends at once without a window", tail);
-    if (Expect(&s, StartSaver(&run, tail), "cannot start %s", SaverProgram)) {
+    if (Expect(&s, StartSaver(&run, SaverProgram, tail), "cannot start %s", SaverProgram)) {
         for (start = GetTickCount(); IsRunning(&run) && GetTickCount() - start < EXIT_MS;) {
             if (FindProcessWindow(run.pi.dwProcessId, NULL))
                 shown = 1;
@@ -58,10 +58,10 @@ static BOOL CALLBACK VisitChild(HWND child, LPARAM lp) {
 
 static void RunSettings(const char *tail) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     HWND box;
     ScenarioBegin(&s, "tail \"%s\" shows the settings message box until OK", tail);
-    if (Expect(&s, StartSaver(&run, tail), "cannot start %s", SaverProgram) &&
+    if (Expect(&s, StartSaver(&run, SaverProgram, tail), "cannot start %s", SaverProgram) &&
         Expect(&s, (box = WaitForProcessWindow(&run, DIALOG_CLASS, APPEAR_MS)) != NULL,
                "no message box appeared")) {
         struct ChildTexts t = {0, 0, 0, NULL};
@@ -85,7 +85,7 @@ static void RunSettings(const char *tail) {
 
 static void RunSlideshowTail(const char *tail) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     HWND hwnd;
     ScenarioBegin(&s, "tail \"%s\" runs the slideshow", tail);
     if ((hwnd = StartSlideshow(&s, &run, tail)) != NULL) {
@@ -102,14 +102,14 @@ static void RunSlideshowTail(const char *tail) {
  * running slideshow goes on. */
 static void RunSecondCopy(const char *tail) {
     struct Scenario s;
-    struct Run first, second;
+    struct SaverRun first, second;
     HWND hwnd;
     DWORD code = 0, start;
     int most = 0, boxes = 0;
     ScenarioBegin(&s, "a second copy with \"%s\" ends at once beside a running slideshow", tail);
     second.started = 0;
     if ((hwnd = StartSlideshow(&s, &first, "/s")) != NULL &&
-        Expect(&s, StartSaver(&second, tail), "cannot start the second copy")) {
+        Expect(&s, StartSaver(&second, SaverProgram, tail), "cannot start the second copy")) {
         for (start = GetTickCount(); IsRunning(&second) && GetTickCount() - start < EXIT_MS;) {
             int n = CountWindowsOfClass(SLIDESHOW_CLASS);
             if (n > most)

@@ -8,7 +8,7 @@
 
 static void RunShape(void) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     HWND hwnd;
     ScenarioBegin(&s, "slideshow window: borderless, maximized over the whole screen, no "
                       "taskbar button, titled \" \"");
@@ -48,7 +48,7 @@ static int WaitForFirstPicture(struct Shot *shot, int *visible) {
 
 static void RunFirstPicture(void) {
     struct Scenario s;
-    struct Run run;
+    struct SaverRun run;
     struct Shot shot;
     char why[256], seen[96];
     int visible = 0, width, height, x, y, shown = 1, inside;

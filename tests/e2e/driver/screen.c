@@ -1,8 +1,8 @@
-#include "driver.h"
+#include "helpers.h"
 
 /* One copy of the screen in a 32-bit top-down DIB section, reused by every shot: reading the
- * screen once and the pixels from memory keeps a shot short enough to sample a one-second
- * cycle many times over. */
+ * screen once and the pixels from memory keeps a shot short enough to sample a moving screen
+ * many times a second. */
 static HDC ShotDc;
 static HBITMAP ShotBitmap;
 static DWORD *ShotBits;
