@@ -43,7 +43,7 @@ class Output {
     int length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     bool alternate = false;
@@ -54,15 +54,15 @@ struct Spec {
 };
 
 // A field: `body` padded to the width, zeros going between `prefix` (sign, 0x) and the body.
-void PutField(Output &out, const Spec &spec, std::string_view prefix, std::string_view body,
+void PutField(Output &out, const Conversion &conversion, std::string_view prefix, std::string_view body,
               bool numeric) {
     const int length = static_cast<int>(prefix.size() + body.size());
-    const int pad = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    const int pad = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.left) {
         out.Put(prefix);
         out.Put(body);
         out.Repeat(' ', pad);
-    } else if (spec.zero && numeric) {
+    } else if (conversion.zero && numeric) {
         out.Put(prefix);
         out.Repeat('0', pad);
         out.Put(body);
@@ -73,16 +73,16 @@ void PutField(Output &out, const Spec &spec, std::string_view prefix, std::strin
     }
 }
 
-void PutNumber(Output &out, const Spec &spec, std::uint64_t magnitude, bool negative) {
+void PutNumber(Output &out, const Conversion &conversion, std::uint64_t magnitude, bool negative) {
     char digits[72];
     int n = 0;
-    const bool hex = spec.type == 'x' || spec.type == 'X';
-    const char *alphabet = spec.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const bool hex = conversion.type == 'x' || conversion.type == 'X';
+    const char *alphabet = conversion.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     do {
         digits[n++] = alphabet[hex ? magnitude % 16 : magnitude % 10];
         magnitude = hex ? magnitude / 16 : magnitude / 10;
     } while (magnitude != 0);
-    const int wanted = spec.precision > 64 ? 64 : spec.precision;
+    const int wanted = conversion.precision > 64 ? 64 : conversion.precision;
     while (n < wanted)
         digits[n++] = '0';
     char body[72];
@@ -91,9 +91,9 @@ void PutNumber(Output &out, const Spec &spec, std::uint64_t magnitude, bool nega
     std::string_view prefix;
     if (negative)
         prefix = "-";
-    else if (hex && spec.alternate && !(n == 1 && body[0] == '0'))
-        prefix = spec.type == 'X' ? "0X" : "0x";
-    PutField(out, spec, prefix, std::string_view(body, n), true);
+    else if (hex && conversion.alternate && !(n == 1 && body[0] == '0'))
+        prefix = conversion.type == 'X' ? "0X" : "0x";
+    PutField(out, conversion, prefix, std::string_view(body, n), true);
 }
 
 int ReadCount(const char *&p) {
@@ -129,94 +129,94 @@ int Format(char *buffer, const char *format, va_list args) {
             continue;
         }
         ++p;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                conversion.left = true;
             else if (*p == '0')
-                spec.zero = true;
+                conversion.zero = true;
             else if (*p == '#')
-                spec.alternate = true;
+                conversion.alternate = true;
             else
                 break;
         }
-        spec.width = ReadCount(p);
+        conversion.width = ReadCount(p);
         if (*p == '.') {
             ++p;
-            spec.precision = ReadCount(p);
+            conversion.precision = ReadCount(p);
         }
         if (*p == 'l' || *p == 'h') {
-            spec.size = *p++;
+            conversion.size = *p++;
         } else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
-            spec.size = '6';
+            conversion.size = '6';
             p += 3;
         }
-        spec.type = *p;
-        if (!spec.type)
+        conversion.type = *p;
+        if (!conversion.type)
             break;
         ++p;
-        switch (spec.type) {
+        switch (conversion.type) {
         case 'd':
         case 'i': {
             std::int64_t value;
-            if (spec.size == '6')
+            if (conversion.size == '6')
                 value = va_arg(args, long long);
-            else if (spec.size == 'h')
+            else if (conversion.size == 'h')
                 value = static_cast<short>(va_arg(args, int));
             else
                 value = va_arg(args, int); // 'l' is 32 bits, as a LONG is
             const bool negative = value < 0;
             const auto magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
                                             : static_cast<std::uint64_t>(value);
-            PutNumber(out, spec, magnitude, negative);
+            PutNumber(out, conversion, magnitude, negative);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             std::uint64_t value;
-            if (spec.size == '6')
+            if (conversion.size == '6')
                 value = va_arg(args, unsigned long long);
-            else if (spec.size == 'h')
+            else if (conversion.size == 'h')
                 value = static_cast<unsigned short>(va_arg(args, unsigned));
             else
                 value = va_arg(args, unsigned);
-            PutNumber(out, spec, value, false);
+            PutNumber(out, conversion, value, false);
             break;
         }
         case 'c':
         case 'C': {
             const int value = va_arg(args, int);
-            const bool wide = spec.type == 'C' ? spec.size != 'h' : spec.size == 'l';
+            const bool wide = conversion.type == 'C' ? conversion.size != 'h' : conversion.size == 'l';
             const char c =
                 wide ? AnsiFromUnicode(static_cast<char16_t>(value)) : static_cast<char>(value);
-            PutField(out, spec, {}, std::string_view(&c, 1), false);
+            PutField(out, conversion, {}, std::string_view(&c, 1), false);
             break;
         }
         case 's':
         case 'S': {
-            const bool wide = spec.type == 'S' ? spec.size != 'h' : spec.size == 'l';
+            const bool wide = conversion.type == 'S' ? conversion.size != 'h' : conversion.size == 'l';
             if (wide) {
                 const auto *text = va_arg(args, const char16_t *);
                 if (!text) {
-                    PutField(out, spec, {}, Limited("(null)", spec.precision), false);
+                    PutField(out, conversion, {}, Limited("(null)", conversion.precision), false);
                     break;
                 }
-                const std::string ansi = AnsiFromUtf16(WideText(text, spec.precision));
-                PutField(out, spec, {}, ansi, false);
+                const std::string ansi = AnsiFromUtf16(WideText(text, conversion.precision));
+                PutField(out, conversion, {}, ansi, false);
             } else {
                 const char *text = va_arg(args, const char *);
                 if (!text)
                     text = "(null)";
                 // Never read further than can be printed or than the precision allows.
                 const std::size_t limit =
-                    spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : kOutputCap;
-                PutField(out, spec, {}, std::string_view(text, strnlen(text, limit)), false);
+                    conversion.precision >= 0 ? static_cast<std::size_t>(conversion.precision) : kOutputCap;
+                PutField(out, conversion, {}, std::string_view(text, strnlen(text, limit)), false);
             }
             break;
         }
         default:
-            out.Put(spec.type); // "%%", and any letter the formatter does not know, stand as is
+            out.Put(conversion.type); // "%%", and any letter the formatter does not know, stand as is
             break;
         }
     }
