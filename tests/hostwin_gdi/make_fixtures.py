@@ -74,9 +74,9 @@ def main():
     parser.add_argument("--out", required=True)
     out = parser.parse_args().out
     os.makedirs(out, exist_ok=True)
-    for name, spec in FIXTURES.items():
+    for name, shape in FIXTURES.items():
         with open(os.path.join(out, name), "wb") as f:
-            f.write(bmp(**spec))
+            f.write(bmp(**shape))
 
 
 if __name__ == "__main__":
