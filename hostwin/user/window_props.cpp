@@ -206,19 +206,23 @@ BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
     return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
+// Another process's window shows its styles through the shared table, and nothing else.
+static LONG ForeignLong(HWND hwnd, int index) {
+    if (auto entry = table::Get(core::HandleValue(hwnd))) {
+        if (index == GWL_STYLE)
+            return static_cast<LONG>(entry->style);
+        if (index == GWL_EXSTYLE)
+            return static_cast<LONG>(entry->exstyle);
+    }
+    SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+}
+
 LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
     core::Init();
     auto window = Lookup(hwnd);
-    if (!window) {
-        if (auto entry = table::Get(core::HandleValue(hwnd))) {
-            if (index == GWL_STYLE)
-                return static_cast<LONG>(entry->style);
-            if (index == GWL_EXSTYLE)
-                return static_cast<LONG>(entry->exstyle);
-        }
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (!window)
+        return ForeignLong(hwnd, index);
     // Pointer-sized values do not fit: 64-bit Windows refuses them here too.
     if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) {
         SetError(ERROR_INVALID_INDEX);
@@ -254,16 +258,8 @@ LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
     core::Init();
     auto window = Lookup(hwnd);
-    if (!window) {
-        if (auto entry = table::Get(core::HandleValue(hwnd))) {
-            if (index == GWL_STYLE)
-                return static_cast<LONG>(entry->style);
-            if (index == GWL_EXSTYLE)
-                return static_cast<LONG>(entry->exstyle);
-        }
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (!window)
+        return ForeignLong(hwnd, index);
     const auto value = ReadLong(*window, index, sizeof(LONG_PTR));
     if (!value) {
         SetError(ERROR_INVALID_INDEX);
