@@ -69,6 +69,19 @@ std::optional<OpenFile> Lookup(HFILE file) {
     return it->second;
 }
 
+// An open file that may be used for reading or writing: not one opened only for the other
+// (`refused`, OF_WRITE for a read, OF_READ for a write). Sets the last error otherwise.
+std::optional<OpenFile> LookupFor(HFILE file, int refused) {
+    auto open_file = Lookup(file);
+    if (!open_file)
+        SetLastError(ERROR_INVALID_HANDLE);
+    else if (open_file->access == refused) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        open_file.reset();
+    }
+    return open_file;
+}
+
 // The fault the next read of `path` meets, if any; every read of it counts.
 std::optional<ReadFault> NextReadFault(const fs::path &path) {
     auto &table = Files();
@@ -223,15 +236,9 @@ HFILE WINAPI _lcreat(LPCSTR path, int attribute) {
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count) {
     hostwin::core::Init();
-    const auto open_file = files::Lookup(file);
-    if (!open_file) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    const auto open_file = files::LookupFor(file, OF_WRITE);
+    if (!open_file)
         return static_cast<UINT>(HFILE_ERROR);
-    }
-    if (open_file->access == OF_WRITE) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return static_cast<UINT>(HFILE_ERROR);
-    }
     if (const auto fault = files::NextReadFault(open_file->path)) {
         if (fault->fail) {
             SetLastError(ERROR_READ_FAULT);
@@ -266,15 +273,9 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count) {
 
 UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count) {
     hostwin::core::Init();
-    const auto open_file = files::Lookup(file);
-    if (!open_file) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    const auto open_file = files::LookupFor(file, OF_READ);
+    if (!open_file)
         return static_cast<UINT>(HFILE_ERROR);
-    }
-    if (open_file->access == OF_READ) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return static_cast<UINT>(HFILE_ERROR);
-    }
     if (count == 0) {
         // Writing nothing cuts the file at the current position, as the DOS call did.
         const off_t here = lseek(open_file->fd, 0, SEEK_CUR);
