@@ -1,6 +1,6 @@
 #include "core/journal.h"
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/journal_store.h"
 
 namespace hostwin::core {

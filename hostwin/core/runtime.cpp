@@ -1,6 +1,6 @@
 #include "core/runtime.h"
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "kernel/fault.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // What a context's device can do: the screen's size and a true-colour raster display.
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/runtime.h"
 #include "gdi/dc.h"
 

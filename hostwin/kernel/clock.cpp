@@ -1,5 +1,5 @@
 // Time as the program sees it: the runtime's virtual clock.
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 

@@ -1,7 +1,7 @@
 // The testing API over the runtime's own state.
 #include <hostwin/testing.h>
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/journal_store.h"
 #include "core/runtime.h"
 #include "imm32/imm32.h"
@@ -13,7 +13,7 @@
 #include "user/msgbox.h"
 #include "user/window.h"
 
-#include "backend/png.h"
+#include "drivers/headless/png.h"
 
 namespace hostwin::testing {
 

@@ -1,5 +1,5 @@
 // The cursor: its position on the screen, its shape and its display count.
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"

@@ -1,7 +1,7 @@
 // The testing API of the dialog manager, message boxes and help.
 #include <hostwin/testing.h>
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/runtime.h"
 #include "user/dialog_manager.h"
 #include "user/input.h"

@@ -1,7 +1,7 @@
 // Scripted input becomes the messages a user's mouse and keyboard would make.
 #include "user/input.h"
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/handle.h"
 #include "user/queue.h"
 

@@ -1,7 +1,7 @@
 // Reading and sending messages. The order in which GetMessageA finds work is Windows': posted
 // messages, the quit request, input, painting, timers. With nothing to do it moves the
 // virtual clock to the next timer or scripted event instead of waiting.
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"

@@ -1,5 +1,5 @@
 // System metrics, colours and parameters.
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 

@@ -1,6 +1,6 @@
 // Window and thread timers. A timer is due every `period` ms from the moment it was set; like
 // Windows, a timer has at most one WM_TIMER waiting however many periods have passed.
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"

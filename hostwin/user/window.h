@@ -1,7 +1,7 @@
 // The window tree of this process: classes, windows, geometry and z-order.
 #pragma once
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 
 #include <windows.h>
 

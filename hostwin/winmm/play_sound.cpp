@@ -1,6 +1,6 @@
 // sndPlaySoundA: plays a wave image from memory, or stops what plays.
-#include "backend/headless.h"
-#include "backend/headless_sound.h"
+#include "drivers/headless/headless.h"
+#include "drivers/headless/headless_sound.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "kernel/global_memory.h"

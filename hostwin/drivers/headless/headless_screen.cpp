@@ -1,4 +1,4 @@
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "backend/headless.h"
-#include "backend/headless_frames.h"
-#include "backend/headless_sound.h"
+#include "drivers/headless/headless.h"
+#include "drivers/headless/headless_frames.h"
+#include "drivers/headless/headless_sound.h"
 
 namespace hostwin::backend {
 

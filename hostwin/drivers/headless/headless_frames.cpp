@@ -1,7 +1,7 @@
-#include "backend/headless_frames.h"
+#include "drivers/headless/headless_frames.h"
 
-#include "backend/headless.h"
-#include "backend/png.h"
+#include "drivers/headless/headless.h"
+#include "drivers/headless/png.h"
 
 #include <cstdio>
 #include <filesystem>

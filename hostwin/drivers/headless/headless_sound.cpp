@@ -3,9 +3,9 @@
 // moves, and the frame it is on when it is stopped; so a program that frees the memory of a
 // sound still playing reads freed memory here, where a sanitizer or a guard page sees it, just
 // as it would on Windows.
-#include "backend/headless_sound.h"
+#include "drivers/headless/headless_sound.h"
 
-#include "backend/headless.h"
+#include "drivers/headless/headless.h"
 #include "core/runtime.h"
 
 #include <hostwin/testing.h>
