@@ -1,6 +1,5 @@
 // sndPlaySoundA: plays a wave image from memory, or stops what plays.
-#include "drivers/headless/headless.h"
-#include "drivers/headless/headless_sound.h"
+#include "drivers/driver.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "kernel/global_memory.h"
@@ -73,8 +72,8 @@ Resolved FromName(LPCSTR name) {
 }
 
 BOOL Play(LPCSTR sound, UINT flags) {
-    auto &output = backend::SoundDevice();
-    output.Advance(backend::Now());
+    auto &output = driver::Current().Sound();
+    output.Advance(driver::Current().Now());
     if (sound == nullptr) {
         output.Stop();
         return TRUE;
@@ -109,8 +108,8 @@ BOOL Play(LPCSTR sound, UINT flags) {
     output.Play(request);
     if (!async) {
         // The caller waits while the sound plays out; no message is delivered meanwhile.
-        backend::AdvanceTo(backend::Now() + resolved.wave.DurationMs());
-        output.Advance(backend::Now());
+        driver::Current().Sleep(resolved.wave.DurationMs());
+        output.Advance(driver::Current().Now());
     }
     return TRUE;
 }
