@@ -117,6 +117,12 @@ class Driver {
     // The native window exists.
     virtual bool NativeExists(NativeWindow window) = 0;
 
+    // --- measurement -----------------------------------------------------------------------
+    // Pixels sent to the screen by each Flush that sent any, in order (the first ones at most).
+    virtual std::vector<std::uint64_t> PixelsSentPerFlush() const {
+        return {};
+    }
+
     // --- sound -----------------------------------------------------------------------------
     virtual winmm::SoundOutput &Sound() = 0;
 };

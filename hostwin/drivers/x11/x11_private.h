@@ -64,9 +64,8 @@ class X11Driver final : public driver::Driver {
     bool NativeExists(driver::NativeWindow window) override;
     winmm::SoundOutput &Sound() override;
 
-    // Statistics of what was sent, for measurements.
-    std::uint64_t PixelsSent() const {
-        return pixels_sent_;
+    std::vector<std::uint64_t> PixelsSentPerFlush() const override {
+        return sent_per_flush_;
     }
 
   private:
@@ -100,6 +99,7 @@ class X11Driver final : public driver::Driver {
     std::map<::Window, std::uint32_t> foreign_parents_; // watched for their end
     std::deque<driver::InputEvent> events_;
     std::uint64_t pixels_sent_ = 0;
+    std::vector<std::uint64_t> sent_per_flush_;
     std::unique_ptr<winmm::SoundOutput> sound_;
     int wake_pipe_[2] = {-1, -1};
 };

@@ -318,6 +318,8 @@ void X11Driver::Present(NativeEntry &entry, const RECT &rect) {
 }
 
 void X11Driver::Flush() {
+    constexpr std::size_t kKeptFlushes = 100000;
+    const std::uint64_t sent_before = pixels_sent_;
     bool sent_shared = false;
     for (auto &[xid, entry] : windows_) {
         if (!entry->pixels || entry->pixels->Damage().Empty())
@@ -330,6 +332,8 @@ void X11Driver::Flush() {
             sent_shared = sent_shared || entry->image.shared;
         }
     }
+    if (pixels_sent_ != sent_before && sent_per_flush_.size() < kKeptFlushes)
+        sent_per_flush_.push_back(pixels_sent_ - sent_before);
     if (sent_shared) {
         // The segment is written again on the next send: the server must have read it.
         XSync(display_, False);
