@@ -44,6 +44,7 @@ enum class EventKind {
     Placed, // the window manager moved or sized `window` to `rect`
     Posted, // a message posted from another process to `window`
     Gone,   // `window`'s native parent went away
+    End,    // the session ends (a signal, or the host's window went away): close and exit
 };
 
 struct InputEvent {

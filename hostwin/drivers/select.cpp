@@ -18,6 +18,10 @@ namespace {
     std::exit(2);
 }
 
+x11::HostWindow RequestedHost() {
+    return {};
+}
+
 Driver &Headless() {
     backend::InitFromEnvironment();
     return backend::HeadlessDriverInstance();
@@ -29,7 +33,7 @@ Driver &Choose() {
     if (chosen && std::strcmp(chosen, "headless") == 0)
         return Headless();
     if (chosen && std::strcmp(chosen, "x11") == 0) {
-        auto x11 = x11::OpenDriver(nullptr, why);
+        auto x11 = x11::OpenDriver(nullptr, RequestedHost(), why);
         if (!x11)
             Refuse("HOSTWIN_DRIVER=x11, but " + why);
         return *x11.release();
@@ -39,7 +43,7 @@ Driver &Choose() {
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display)
         return Headless();
-    if (auto x11 = x11::OpenDriver(nullptr, why))
+    if (auto x11 = x11::OpenDriver(nullptr, RequestedHost(), why))
         return *x11.release();
     std::fprintf(stderr, "hostwin: %s; running headless\n", why.c_str());
     return Headless();

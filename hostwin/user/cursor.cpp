@@ -37,8 +37,8 @@ POINT CursorPosition() {
         if (auto pointer = driver::Current().PointerPosition())
             position = Clamp(pointer->x, pointer->y);
         else
-            position = POINT{driver::Current().ScreenWidth() / 2,
-                             driver::Current().ScreenHeight() / 2};
+            position =
+                POINT{driver::Current().ScreenWidth() / 2, driver::Current().ScreenHeight() / 2};
     }
     return *position;
 }

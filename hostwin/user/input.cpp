@@ -147,6 +147,16 @@ void DeliverButton(int button, bool down) {
     PostMouseMessage(hit, message, where);
 }
 
+// The session ends as a logoff ends a program: its windows are destroyed, so that each
+// procedure frees what it holds on WM_DESTROY, and the process ends successfully.
+[[noreturn]] void EndSession() {
+    const auto order = TopLevelOrder();
+    for (auto handle : order)
+        if (auto window = LookupValue(handle); window && window->Usable())
+            Destroy(window, true);
+    std::exit(0);
+}
+
 // What the windowing system says of one window.
 void DeliverWindowEvent(const driver::InputEvent &event) {
     auto window = LookupValue(event.window);
@@ -304,6 +314,9 @@ bool DeliverDueInput() {
     case driver::EventKind::Call:
         if (event->action)
             event->action();
+        break;
+    case driver::EventKind::End:
+        EndSession();
         break;
     default:
         DeliverWindowEvent(*event);

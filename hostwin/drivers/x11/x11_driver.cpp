@@ -6,12 +6,16 @@
 #include "drivers/x11/silent_sound.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +26,17 @@ namespace hostwin::x11 {
 namespace {
 
 unsigned long error_count = 0;
+// Written by the signal handler: the end of the session wakes the wait.
+volatile sig_atomic_t end_requested = 0;
+int end_pipe = -1;
+
+void RequestEnd(int) {
+    end_requested = 1;
+    if (end_pipe >= 0) {
+        const char byte = 1;
+        (void)!write(end_pipe, &byte, 1);
+    }
+}
 
 int CountError(Display *, XErrorEvent *) {
     ++error_count;
@@ -65,9 +80,10 @@ unsigned long ErrorCount() {
     return error_count;
 }
 
-X11Driver::X11Driver(Display *display)
-    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)),
-      visual_(DefaultVisual(display, screen_)), depth_(DefaultDepth(display, screen_)) {
+X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
+    : display_(display), host_(host), own_host_(own_host), screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)), visual_(DefaultVisual(display, screen_)),
+      depth_(DefaultDepth(display, screen_)) {
     wm_protocols_ = Intern("WM_PROTOCOLS");
     wm_delete_ = Intern("WM_DELETE_WINDOW");
     net_wm_name_ = Intern("_NET_WM_NAME");
@@ -94,6 +110,21 @@ X11Driver::X11Driver(Display *display)
     XFreePixmap(display_, blank);
     if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_pipe_[0] = wake_pipe_[1] = -1;
+    // A host ends its programs with SIGTERM, a terminal with SIGINT: both end the run the way
+    // a session end does, with the windows destroyed.
+    end_pipe = wake_pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = RequestEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    if (host_) {
+        // The host's window going away ends the run too.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, host_, &attributes);
+        XSelectInput(display_, host_, attributes.your_event_mask | StructureNotifyMask);
+    }
     sound_ = MakeSoundOutput();
 }
 
@@ -109,11 +140,21 @@ std::uint64_t X11Driver::Now() {
     return MonotonicMs();
 }
 
+void X11Driver::PushEnd() {
+    if (ended_)
+        return;
+    ended_ = true;
+    driver::InputEvent end;
+    end.kind = driver::EventKind::End;
+    Push(std::move(end));
+}
+
 void X11Driver::Sleep(std::uint64_t ms) {
     Flush();
     XFlush(display_);
     const std::uint64_t until = MonotonicMs() + ms;
-    for (std::uint64_t now = MonotonicMs(); now < until; now = MonotonicMs()) {
+    // A signal cuts the sleep short: the end is delivered at the next look for input.
+    for (std::uint64_t now = MonotonicMs(); now < until && !end_requested; now = MonotonicMs()) {
         const std::uint64_t left = until - now;
         timespec ts{static_cast<time_t>(left / 1000), static_cast<long>((left % 1000) * 1000000)};
         nanosleep(&ts, nullptr);
@@ -164,6 +205,8 @@ void X11Driver::Push(driver::InputEvent event) {
 }
 
 void X11Driver::ReadEvents() {
+    if (end_requested)
+        PushEnd();
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -177,10 +220,20 @@ NativeEntry *X11Driver::Find(::Window xid) {
 }
 
 int X11Driver::ScreenWidth() {
+    if (host_) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, host_, &attributes))
+            return attributes.width;
+    }
     return DisplayWidth(display_, screen_);
 }
 
 int X11Driver::ScreenHeight() {
+    if (host_) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, host_, &attributes))
+            return attributes.height;
+    }
     return DisplayHeight(display_, screen_);
 }
 
@@ -274,7 +327,7 @@ void X11Driver::Translate(XEvent &event) {
         break;
     case ConfigureNotify:
         if (NativeEntry *entry = Find(event.xconfigure.window);
-            entry && !entry->state.parent && !entry->full_screen) {
+            entry && !entry->state.parent && !entry->full_screen && !host_) {
             // A window manager's frame puts the window elsewhere on the screen than its
             // parent-relative place says: ask the server where it is.
             int x = 0, y = 0;
@@ -294,6 +347,10 @@ void X11Driver::Translate(XEvent &event) {
         }
         break;
     case DestroyNotify:
+        if (host_ && event.xdestroywindow.window == host_) {
+            PushEnd();
+            break;
+        }
         if (auto it = foreign_parents_.find(event.xdestroywindow.window);
             it != foreign_parents_.end() && event.xdestroywindow.event == it->first) {
             driver::InputEvent gone;
@@ -305,15 +362,21 @@ void X11Driver::Translate(XEvent &event) {
         break;
     case ClientMessage: {
         NativeEntry *entry = Find(event.xclient.window);
-        if (!entry || event.xclient.format != 32)
+        const bool to_own_host = own_host_ && event.xclient.window == host_;
+        if ((!entry && !to_own_host) || event.xclient.format != 32)
             break;
         const auto &l = event.xclient.data.l;
-        if (event.xclient.message_type == wm_protocols_ && static_cast<Atom>(l[0]) == wm_delete_) {
+        const bool close_box =
+            event.xclient.message_type == wm_protocols_ && static_cast<Atom>(l[0]) == wm_delete_;
+        if (to_own_host) {
+            if (close_box)
+                PushEnd();
+        } else if (close_box) {
             driver::InputEvent close;
             close.kind = driver::EventKind::Close;
             close.window = entry->state.handle;
             Push(std::move(close));
-        } else if (event.xclient.message_type == post_atom_) {
+        } else if (entry && event.xclient.message_type == post_atom_) {
             // Each long carries 32 bits on the wire: the two halves of each parameter.
             const auto half = [](long v) { return static_cast<std::uint64_t>(v) & 0xFFFFFFFFu; };
             driver::InputEvent posted;
@@ -335,12 +398,15 @@ std::optional<POINT> X11Driver::PointerPosition() {
     ::Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(display_, root_, &root, &child, &rx, &ry, &wx, &wy, &mask))
+    if (!XQueryPointer(display_, Screen(), &root, &child, &rx, &ry, &wx, &wy, &mask))
         return std::nullopt;
-    return POINT{rx, ry};
+    return POINT{wx, wy};
 }
 
 void X11Driver::WarpPointer(POINT screen) {
+    // The pointer belongs to the host.
+    if (host_)
+        return;
     XWarpPointer(display_, None, root_, 0, 0, 0, 0, screen.x, screen.y);
     XFlush(display_);
 }
@@ -391,7 +457,61 @@ winmm::SoundOutput &X11Driver::Sound() {
     return *sound_;
 }
 
-std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, std::string &why) {
+namespace {
+
+// A host that covers the screen with a window of its own marks it as the virtual root.
+::Window VirtualRoot(Display *display, ::Window root) {
+    const Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
+    ::Window parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = root;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == root; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(display, children[i], vroot, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data && items == 1 && format == 32)
+                found = *reinterpret_cast<::Window *>(data);
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// A window to try a saver in: managed, three quarters of the screen, named after the program.
+::Window MakeOwnHost(Display *display) {
+    const int screen = DefaultScreen(display);
+    const int w = DisplayWidth(display, screen) * 3 / 4, h = DisplayHeight(display, screen) * 3 / 4;
+    const ::Window window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), 0, 0, BlackPixel(display, screen));
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    const char *name = n > 0 ? std::strrchr(path, '/') : nullptr;
+    XStoreName(display, window, name ? name + 1 : "hostwin");
+    Atom close_box = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &close_box, 1);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    // Its size is the screen's size for the program: wait until the server has shown it.
+    for (XEvent event;;) {
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+        if (event.type == MapNotify)
+            break;
+    }
+    return window;
+}
+
+} // namespace
+
+std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, const HostWindow &host,
+                                           std::string &why) {
     InstallErrorHandlers();
     Display *display = XOpenDisplay(display_name);
     if (!display) {
@@ -414,7 +534,33 @@ std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, std::string
         XCloseDisplay(display);
         return nullptr;
     }
-    return std::make_unique<X11Driver>(display);
+    ::Window host_window = 0;
+    switch (host.kind) {
+    case HostWindow::Kind::Normal:
+        break;
+    case HostWindow::Kind::Window: {
+        XWindowAttributes attributes{};
+        const unsigned long errors = ErrorCount();
+        if (!host.id || !XGetWindowAttributes(display, host.id, &attributes) ||
+            ErrorCount() != errors) {
+            char text[64];
+            std::snprintf(text, sizeof text, "the host's window 0x%lx does not exist", host.id);
+            why = text;
+            XCloseDisplay(display);
+            return nullptr;
+        }
+        host_window = host.id;
+        break;
+    }
+    case HostWindow::Kind::Root:
+        host_window = VirtualRoot(display, RootWindow(display, screen));
+        break;
+    case HostWindow::Kind::OwnWindow:
+        host_window = MakeOwnHost(display);
+        break;
+    }
+    return std::make_unique<X11Driver>(display, host_window,
+                                       host.kind == HostWindow::Kind::OwnWindow);
 }
 
 } // namespace hostwin::x11

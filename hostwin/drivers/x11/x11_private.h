@@ -36,7 +36,7 @@ struct NativeEntry {
 
 class X11Driver final : public driver::Driver {
   public:
-    explicit X11Driver(Display *display);
+    X11Driver(Display *display, ::Window host, bool own_host);
     ~X11Driver() override;
 
     const char *Name() const override {
@@ -84,7 +84,17 @@ class X11Driver final : public driver::Driver {
     bool WindowManagerRuns();
     Atom Intern(const char *name);
 
+    // The session ends: a signal came, or the host's window went away.
+    void PushEnd();
+    // Where the runtime's top-level windows go: the root, or a host's window.
+    ::Window Screen() const {
+        return host_ ? host_ : root_;
+    }
+
     Display *display_;
+    ::Window host_ = 0;     // a host's window that is the runtime's screen, 0 for none
+    bool own_host_ = false; // the driver made it
+    bool ended_ = false;
     int screen_;
     ::Window root_;
     Visual *visual_;

@@ -36,15 +36,17 @@ driver::NativeWindow X11Driver::CreateWindow(const driver::WindowState &state,
     entry->pixels = pixels;
     // A topmost pop-up over the whole screen is the screen saver: above every window, with
     // or without a window manager, so the manager is kept out of it.
-    entry->full_screen = !state.parent && (state.style & WS_POPUP) &&
+    entry->full_screen = !host_ && !state.parent && (state.style & WS_POPUP) &&
                          (state.exstyle & WS_EX_TOPMOST) &&
                          CoversScreen(state.screen, ScreenWidth(), ScreenHeight());
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display_, screen_);
-    attributes.event_mask = kEventMask;
-    attributes.override_redirect = entry->full_screen ? True : False;
+    // Inside a host's window the input is the host's.
+    attributes.event_mask = host_ ? ExposureMask | StructureNotifyMask : kEventMask;
+    // Drawn straight on the root for a host, a window is kept out of the window manager's hands.
+    attributes.override_redirect = entry->full_screen || host_ == root_ ? True : False;
     attributes.cursor = pointer_visible_ ? None : invisible_cursor_;
-    const ::Window parent = state.parent ? static_cast<::Window>(state.parent) : root_;
+    const ::Window parent = state.parent ? static_cast<::Window>(state.parent) : Screen();
     const int x = state.parent ? state.in_parent.x : state.screen.left;
     const int y = state.parent ? state.in_parent.y : state.screen.top;
     const int w = std::max(1, static_cast<int>(state.screen.right - state.screen.left));
@@ -89,7 +91,7 @@ void X11Driver::ApplyState(NativeEntry &entry, bool first) {
     const driver::WindowState &s = entry.state;
     const int w = std::max(1, static_cast<int>(s.screen.right - s.screen.left));
     const int h = std::max(1, static_cast<int>(s.screen.bottom - s.screen.top));
-    if (!s.parent) {
+    if (!s.parent && !host_) {
         const bool caption = (s.style & WS_CAPTION) == WS_CAPTION;
         if (!caption && !entry.full_screen) {
             // A pop-up has no frame: the manager is asked for none.
@@ -168,7 +170,7 @@ void X11Driver::Activate(driver::NativeWindow window) {
     if (!entry)
         return;
     XRaiseWindow(display_, entry->xid);
-    if (entry->state.parent) {
+    if (entry->state.parent || host_) {
         // A window inside another client's window has the keyboard only as that client allows.
         XFlush(display_);
         return;
