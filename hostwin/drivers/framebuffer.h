@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hostwin::driver {
@@ -26,6 +27,16 @@ class DamageList {
     std::vector<RECT> rects_;
 };
 
+// Memory for a framebuffer's pixels that a driver provides, such as memory the display server
+// reads directly.
+class PixelStore {
+  public:
+    virtual ~PixelStore() = default;
+    // Room for width x height pixels, rows of `width` without padding, all zero; null when
+    // there is none. What an earlier call gave is no longer used.
+    virtual std::uint32_t *Allocate(int width, int height) = 0;
+};
+
 class Framebuffer {
   public:
     Framebuffer(int width, int height);
@@ -37,10 +48,15 @@ class Framebuffer {
         return height_;
     }
     std::uint32_t *Pixels() {
-        return pixels_.data();
+        return data_;
     }
     const std::uint32_t *Pixels() const {
-        return pixels_.data();
+        return data_;
+    }
+    // Moves the pixels into the store's memory (null: the framebuffer's own), keeping them.
+    void UseStore(std::shared_ptr<PixelStore> store);
+    bool InStore() const {
+        return store_ != nullptr;
     }
     // Drawing marks what it wrote, clipped to the pixels.
     void MarkChanged(const RECT &rect);
@@ -49,9 +65,17 @@ class Framebuffer {
     }
 
   private:
+    struct Free {
+        void operator()(std::uint32_t *p) const;
+    };
+    static std::unique_ptr<std::uint32_t, Free> OwnPixels(std::size_t count);
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    // calloc: a large block comes as untouched zero pages, paid for only where drawn.
+    std::unique_ptr<std::uint32_t, Free> own_;
+    std::uint32_t *data_ = nullptr;
+    bool pristine_ = true; // nothing drawn since the last resize: all zero
+    std::shared_ptr<PixelStore> store_;
     DamageList damage_;
 };
 

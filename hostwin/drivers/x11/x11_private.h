@@ -13,11 +13,29 @@
 
 namespace hostwin::x11 {
 
-// A shared-memory image of one window's size, or a plain one over the window's own pixels.
+// A window's pixels in memory shared with the server, which reads them without a copy.
+class SharedPixels final : public driver::PixelStore {
+  public:
+    SharedPixels(Display *display, Visual *visual, int depth)
+        : display_(display), visual_(visual), depth_(depth) {}
+    ~SharedPixels() override;
+    std::uint32_t *Allocate(int width, int height) override;
+    XImage *Image() const {
+        return image_;
+    }
+
+  private:
+    void Release();
+    Display *display_;
+    Visual *visual_;
+    int depth_;
+    XImage *image_ = nullptr;
+    XShmSegmentInfo shm_{};
+};
+
+// A plain image over the window's own pixels, for a server that cannot share memory.
 struct WindowImage {
     XImage *image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shared = false;
     int width = 0, height = 0;
 };
 
@@ -25,6 +43,7 @@ struct NativeEntry {
     ::Window xid = 0;
     driver::WindowState state;
     driver::Framebuffer *pixels = nullptr;
+    std::shared_ptr<SharedPixels> shared;
     WindowImage image;
     bool mapped = false;      // asked to show
     bool viewable = false;    // the server has shown it
@@ -32,6 +51,7 @@ struct NativeEntry {
     bool grabbed = false;
     bool focus_wanted = false;
     bool exposed = false;
+    bool sent_shared = false; // the last send read shared memory
 };
 
 class X11Driver final : public driver::Driver {

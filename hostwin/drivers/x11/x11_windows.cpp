@@ -66,6 +66,14 @@ driver::NativeWindow X11Driver::CreateWindow(const driver::WindowState &state,
         foreign_parents_[parent] = state.handle;
     }
     SetNames(*entry);
+    if (shm_available_ && pixels) {
+        entry->shared = std::make_shared<SharedPixels>(display_, visual_, depth_);
+        pixels->UseStore(entry->shared);
+        if (!pixels->InStore()) {
+            entry->shared.reset();
+            shm_available_ = false; // the server cannot share memory with us: plain sends
+        }
+    }
     NativeEntry &kept = *entry;
     windows_[xid] = std::move(entry);
     ApplyState(kept, true);
@@ -219,6 +227,9 @@ void X11Driver::DestroyWindow(driver::NativeWindow window) {
     NativeEntry &entry = *it->second;
     Ungrab(entry);
     FreeImage(entry.image);
+    if (entry.pixels && entry.shared)
+        entry.pixels->UseStore(nullptr); // back into the framebuffer's own memory
+    entry.shared.reset();
     if (entry.state.parent)
         foreign_parents_.erase(static_cast<::Window>(entry.state.parent));
     XDestroyWindow(display_, entry.xid);
@@ -226,15 +237,68 @@ void X11Driver::DestroyWindow(driver::NativeWindow window) {
     windows_.erase(it);
 }
 
+SharedPixels::~SharedPixels() {
+    Release();
+}
+
+void SharedPixels::Release() {
+    if (!image_)
+        return;
+    XShmDetach(display_, &shm_);
+    XSync(display_, False);
+    shmdt(shm_.shmaddr);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+}
+
+std::uint32_t *SharedPixels::Allocate(int width, int height) {
+    Release();
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    XImage *image =
+        XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &shm_,
+                        static_cast<unsigned>(width), static_cast<unsigned>(height));
+    // The framebuffer's rows are 32-bit pixels without padding: the image's must be the same.
+    if (!image || image->bits_per_pixel != 32 || image->bytes_per_line != width * 4) {
+        if (image)
+            XDestroyImage(image);
+        return nullptr;
+    }
+    const std::size_t size =
+        static_cast<std::size_t>(width) * 4u * static_cast<std::size_t>(height);
+    shm_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (shm_.shmid < 0) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    shm_.shmaddr = static_cast<char *>(shmat(shm_.shmid, nullptr, 0));
+    // Marked for removal at once: the segment goes when both sides have let go of it.
+    shmctl(shm_.shmid, IPC_RMID, nullptr);
+    if (shm_.shmaddr == reinterpret_cast<char *>(-1)) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    shm_.readOnly = False;
+    const unsigned long errors = ErrorCount();
+    XShmAttach(display_, &shm_);
+    XSync(display_, False);
+    if (ErrorCount() != errors) {
+        // A server that cannot reach this memory (a remote display).
+        shmdt(shm_.shmaddr);
+        XDestroyImage(image);
+        return nullptr;
+    }
+    image->data = shm_.shmaddr;
+    image_ = image;
+    // A new segment is all zero, as the pixels of a new framebuffer are.
+    return reinterpret_cast<std::uint32_t *>(shm_.shmaddr);
+}
+
 void X11Driver::FreeImage(WindowImage &image) {
     if (!image.image)
         return;
-    if (image.shared) {
-        XShmDetach(display_, &image.shm);
-        XSync(display_, False);
-        shmdt(image.shm.shmaddr);
-    }
-    // The pixels of a plain image are the framebuffer's own: not Xlib's to free.
+    // The pixels are the framebuffer's own: not Xlib's to free.
     image.image->data = nullptr;
     XDestroyImage(image.image);
     image = WindowImage{};
@@ -244,47 +308,11 @@ bool X11Driver::MakeImage(NativeEntry &entry) {
     const int w = entry.pixels->Width(), h = entry.pixels->Height();
     WindowImage &image = entry.image;
     if (image.image && image.width == w && image.height == h &&
-        (image.shared || image.image->data == reinterpret_cast<char *>(entry.pixels->Pixels())))
+        image.image->data == reinterpret_cast<char *>(entry.pixels->Pixels()))
         return true;
     FreeImage(image);
     if (w <= 0 || h <= 0)
         return false;
-    if (shm_available_) {
-        image.image =
-            XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr,
-                            &image.shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
-        if (image.image && image.image->bits_per_pixel == 32) {
-            const std::size_t size =
-                static_cast<std::size_t>(image.image->bytes_per_line) * static_cast<std::size_t>(h);
-            image.shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-            if (image.shm.shmid >= 0) {
-                image.shm.shmaddr = static_cast<char *>(shmat(image.shm.shmid, nullptr, 0));
-                // Marked for removal at once: the segment goes when both sides have let go.
-                shmctl(image.shm.shmid, IPC_RMID, nullptr);
-                if (image.shm.shmaddr != reinterpret_cast<char *>(-1)) {
-                    image.image->data = image.shm.shmaddr;
-                    image.shm.readOnly = False;
-                    const unsigned long errors = ErrorCount();
-                    XShmAttach(display_, &image.shm);
-                    XSync(display_, False);
-                    if (ErrorCount() == errors) {
-                        image.shared = true;
-                        image.width = w;
-                        image.height = h;
-                        return true;
-                    }
-                    shmdt(image.shm.shmaddr);
-                }
-            }
-        }
-        if (image.image) {
-            image.image->data = nullptr;
-            XDestroyImage(image.image);
-            image.image = nullptr;
-        }
-        // A server that cannot reach our memory (a remote display) gets plain requests.
-        shm_available_ = false;
-    }
     image.image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                reinterpret_cast<char *>(entry.pixels->Pixels()),
                                static_cast<unsigned>(w), static_cast<unsigned>(h), 32, w * 4);
@@ -300,23 +328,19 @@ void X11Driver::Present(NativeEntry &entry, const RECT &rect) {
     const int w = entry.pixels->Width(), h = entry.pixels->Height();
     const int x0 = Clamp(rect.left, 0, w), x1 = Clamp(rect.right, 0, w);
     const int y0 = Clamp(rect.top, 0, h), y1 = Clamp(rect.bottom, 0, h);
-    if (x1 <= x0 || y1 <= y0 || !MakeImage(entry))
+    if (x1 <= x0 || y1 <= y0)
         return;
-    WindowImage &image = entry.image;
-    if (image.shared) {
-        const std::uint32_t *from = entry.pixels->Pixels();
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(
-                image.image->data + static_cast<std::size_t>(y) * image.image->bytes_per_line +
-                    static_cast<std::size_t>(x0) * 4,
-                from + static_cast<std::size_t>(y) * w + x0, static_cast<std::size_t>(x1 - x0) * 4);
-        XShmPutImage(display_, entry.xid, gc_, image.image, x0, y0, x0, y0,
-                     static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), False);
+    const auto cw = static_cast<unsigned>(x1 - x0), ch = static_cast<unsigned>(y1 - y0);
+    if (entry.shared && entry.pixels->InStore() && entry.shared->Image()) {
+        XShmPutImage(display_, entry.xid, gc_, entry.shared->Image(), x0, y0, x0, y0, cw, ch,
+                     False);
+        entry.sent_shared = true;
+    } else if (MakeImage(entry)) {
+        XPutImage(display_, entry.xid, gc_, entry.image.image, x0, y0, x0, y0, cw, ch);
     } else {
-        XPutImage(display_, entry.xid, gc_, image.image, x0, y0, x0, y0,
-                  static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
+        return;
     }
-    pixels_sent_ += static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
+    pixels_sent_ += static_cast<std::uint64_t>(cw) * ch;
 }
 
 void X11Driver::Flush() {
@@ -329,15 +353,15 @@ void X11Driver::Flush() {
         // Pixels of a window not shown yet are sent by the Expose that follows its mapping.
         if (!entry->viewable && !entry->exposed)
             continue;
-        for (const RECT &rect : entry->pixels->Damage().Take()) {
+        entry->sent_shared = false;
+        for (const RECT &rect : entry->pixels->Damage().Take())
             Present(*entry, rect);
-            sent_shared = sent_shared || entry->image.shared;
-        }
+        sent_shared = sent_shared || entry->sent_shared;
     }
     if (pixels_sent_ != sent_before && sent_per_flush_.size() < kKeptFlushes)
         sent_per_flush_.push_back(pixels_sent_ - sent_before);
     if (sent_shared) {
-        // The segment is written again on the next send: the server must have read it.
+        // The program draws into the shared pixels again next: the server must have read them.
         XSync(display_, False);
     } else {
         XFlush(display_);
