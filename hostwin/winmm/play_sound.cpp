@@ -4,6 +4,7 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "kernel/global_memory.h"
+#include "winmm/player.h"
 #include "winmm/sound_file.h"
 #include "winmm/wave.h"
 
@@ -72,8 +73,9 @@ Resolved FromName(LPCSTR name) {
     return resolved;
 }
 
-BOOL Play(LPCSTR sound, UINT flags) {
-    auto &output = backend::SoundDevice();
+} // namespace
+
+BOOL hostwin::winmm::PlaySoundThrough(SoundOutput &output, LPCSTR sound, UINT flags) {
     output.Advance(backend::Now());
     if (sound == nullptr) {
         output.Stop();
@@ -107,20 +109,16 @@ BOOL Play(LPCSTR sound, UINT flags) {
     request.loop = flags & SND_LOOP;
     request.owner = resolved.owner;
     output.Play(request);
-    if (!async) {
-        // The caller waits while the sound plays out; no message is delivered meanwhile.
-        backend::AdvanceTo(backend::Now() + resolved.wave.DurationMs());
-        output.Advance(backend::Now());
-    }
+    // The caller waits while the sound plays out; no message is delivered meanwhile.
+    if (!async)
+        output.WaitForEnd();
     return TRUE;
 }
-
-} // namespace
 
 BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags) {
     core::Init();
     const auto entry = core::JournalOpen("sndPlaySoundA", {core::Arg(sound), core::Arg(flags)});
-    const BOOL result = Play(sound, flags);
+    const BOOL result = winmm::PlaySoundThrough(backend::SoundDevice(), sound, flags);
     core::JournalClose(entry, "sndPlaySoundA", static_cast<std::uint64_t>(result));
     return result;
 }
