@@ -82,6 +82,7 @@ class SdlSound final : public winmm::SoundOutput {
             draining_ = false;
             ++serial_;
         }
+        ended_.notify_all(); // a wait for the sound replaced is over
         SDL_PauseAudioDevice(device_, 0);
     }
 
