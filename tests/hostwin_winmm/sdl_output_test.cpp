@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -72,17 +73,23 @@ Bytes SamplesOf(const Bytes &image) {
     return Bytes(image.begin() + kHeader, image.end());
 }
 
-// Points SDL at its disk driver, writing into a fresh file; called in the scenario's process.
+// Points SDL at its disk driver, writing into a file in the scenario's own home.
 std::string UseDiskDevice() {
-    const std::string path = scenario::MakeTempDir() + "/device.raw";
+    const std::string path = std::string(std::getenv("HOSTWIN_HOME")) + "/device.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     return path;
 }
 
+// What the device put out, once the output is gone and the disk driver has closed its file.
 Bytes ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(path);
+    return bytes;
 }
 
 winmm::PlayRequest Request(const std::uint8_t *image, std::size_t size, bool loop = false) {
@@ -373,7 +380,8 @@ TEST_P(SdlWithoutDevice, GivesNoOutput) {
     const auto outcome = scenario::Run([c]() -> long long {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         if (c.disk_file_in_missing_folder)
-            setenv("SDL_DISKAUDIOFILE", (scenario::MakeTempDir() + "/none/device.raw").c_str(), 1);
+            setenv("SDL_DISKAUDIOFILE",
+                   (std::string(std::getenv("HOSTWIN_HOME")) + "/none/device.raw").c_str(), 1);
         return MakeSdlSoundOutput() == nullptr;
     });
     ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
