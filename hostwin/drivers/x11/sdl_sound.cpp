@@ -37,8 +37,8 @@ std::optional<DeviceFormat> FormatOf(const winmm::WaveFormat &wave) {
                         wave.channels};
 }
 
-// A buffer of about 20 to 40 ms: short enough that Stop is heard at once, long enough not to
-// starve a busy machine. SDL wants a power of two.
+// A buffer of 1/64 to 1/32 s (a power of two of frames, as SDL wants it): short enough that a
+// stop is heard at once, long enough not to starve on a busy machine.
 Uint16 BufferFrames(int rate) {
     Uint16 frames = 16;
     while (frames < 4096 && frames * 2 <= rate / 32)
