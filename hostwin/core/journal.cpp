@@ -1,6 +1,6 @@
 #include "core/journal.h"
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/journal_store.h"
 
 namespace hostwin::core {
@@ -11,11 +11,11 @@ std::vector<hostwin::testing::Call> &JournalEntries() {
 }
 
 void Journal(const char *name, std::initializer_list<std::uint64_t> args, std::uint64_t result) {
-    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), result, backend::Now()});
+    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), result, driver::Current().Now()});
 }
 
 std::size_t JournalOpen(const char *name, std::initializer_list<std::uint64_t> args) {
-    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), 0, backend::Now()});
+    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), 0, driver::Current().Now()});
     return JournalEntries().size() - 1;
 }
 

@@ -1,6 +1,6 @@
 #include "core/runtime.h"
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "kernel/fault.h"
 
 #include <cstdlib>
@@ -12,7 +12,7 @@ void Init() {
     if (started)
         return;
     started = true;
-    backend::InitFromEnvironment();
+    driver::Current();
     kernel::InstallFaultGuard();
 }
 

@@ -344,6 +344,8 @@ void Blit(const DrawTarget &d, const SourceImage *source, const BlitOp &op) {
                  op.rop, pattern);
         else
             Stretch(d, *s, piece, run, x0, y0);
+        MarkWritten(d, RECT{static_cast<LONG>(piece.left), static_cast<LONG>(piece.top),
+                            static_cast<LONG>(piece.right), static_cast<LONG>(piece.bottom)});
     }
 }
 

@@ -1,5 +1,5 @@
 // What a context's device can do: the screen's size and a true-colour raster display.
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/runtime.h"
 #include "gdi/dc.h"
 
@@ -29,13 +29,13 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case TECHNOLOGY:
         return DT_RASDISPLAY;
     case HORZSIZE:
-        return Millimetres(backend::ScreenWidth());
+        return Millimetres(driver::Current().ScreenWidth());
     case VERTSIZE:
-        return Millimetres(backend::ScreenHeight());
+        return Millimetres(driver::Current().ScreenHeight());
     case HORZRES:
-        return backend::ScreenWidth();
+        return driver::Current().ScreenWidth();
     case VERTRES:
-        return backend::ScreenHeight();
+        return driver::Current().ScreenHeight();
     case BITSPIXEL:
         return 32;
     case PLANES:

@@ -4,6 +4,7 @@
 // draws into the bitmap selected into it.
 #pragma once
 
+#include "drivers/framebuffer.h"
 #include "gdi/object.h"
 #include "gdi/region.h"
 
@@ -22,7 +23,15 @@ struct DrawTarget {
     POINT origin{};          // where the context's (0, 0) lies in the pixels
     RectList clip;           // in pixel coordinates, inside the pixels
     bool monochrome = false; // every pixel written is black or white
+    // A window's pixels are sent to the screen where drawing marks them changed.
+    driver::Framebuffer *framebuffer = nullptr;
 };
+
+// Drawing wrote inside `pixels` (pixel coordinates, already clipped).
+inline void MarkWritten(const DrawTarget &target, const RECT &pixels) {
+    if (target.framebuffer)
+        target.framebuffer->MarkChanged(pixels);
+}
 
 using Resolver = std::function<bool(DrawTarget &)>;
 

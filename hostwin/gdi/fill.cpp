@@ -16,6 +16,7 @@ void Fill(const DrawTarget &target, const RECT &logical, std::uint32_t pixel) {
             std::uint32_t *row = target.pixels + static_cast<std::size_t>(y) * target.width;
             std::fill(row + c.left, row + c.right, pixel);
         }
+        MarkWritten(target, c);
     }
 }
 
@@ -75,6 +76,9 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
         return CLR_INVALID;
     const std::uint32_t value = gdi::ToPixel(color);
     *pixel = target.monochrome ? gdi::ToMonochrome(value) : value;
+    const auto offset = pixel - target.pixels;
+    const LONG px = static_cast<LONG>(offset % target.width), py = static_cast<LONG>(offset / target.width);
+    gdi::MarkWritten(target, RECT{px, py, px + 1, py + 1});
     // The colour actually set.
     return gdi::FromPixel(*pixel);
 }

@@ -1,5 +1,5 @@
-// Time as the program sees it: the runtime's virtual clock.
-#include "drivers/headless/headless.h"
+// Time as the program sees it: the driver's clock (virtual when headless).
+#include "drivers/driver.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 
@@ -13,7 +13,7 @@ constexpr DWORD kInfinite = 0xFFFFFFFF;
 
 DWORD WINAPI GetTickCount(void) {
     hostwin::core::Init();
-    return static_cast<DWORD>(hostwin::backend::Now() & 0xFFFFFFFFu);
+    return static_cast<DWORD>(hostwin::driver::Current().Now() & 0xFFFFFFFFu);
 }
 
 VOID WINAPI Sleep(DWORD ms) {
@@ -27,7 +27,7 @@ VOID WINAPI Sleep(DWORD ms) {
     if (ms == kInfinite) {
         // A sleep for ever is a wait that can never end.
         for (;;)
-            backend::Idle();
+            driver::Current().Wait(std::nullopt, false);
     }
-    backend::AdvanceTo(backend::Now() + ms);
+    driver::Current().Sleep(ms);
 }

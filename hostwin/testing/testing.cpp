@@ -1,6 +1,7 @@
 // The testing API over the runtime's own state.
 #include <hostwin/testing.h>
 
+#include "drivers/driver.h"
 #include "drivers/headless/headless.h"
 #include "core/journal_store.h"
 #include "core/runtime.h"
@@ -138,6 +139,10 @@ std::uint32_t PixelAt(HWND window, int x, int y) {
     if (px < 0 || py < 0 || px >= fb.Width() || py >= fb.Height())
         return 0xFFFFFFFF;
     return fb.Pixels()[static_cast<std::size_t>(py) * fb.Width() + px];
+}
+
+std::vector<std::uint64_t> PixelsSentPerFlush() {
+    return driver::Current().PixelsSentPerFlush();
 }
 
 std::vector<std::uint32_t> ScreenPixels() {

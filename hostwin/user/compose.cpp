@@ -6,16 +6,16 @@
 
 namespace hostwin::user {
 
-backend::Framebuffer &Desktop() {
+driver::Framebuffer &Desktop() {
     static auto *desktop =
-        new backend::Framebuffer(backend::ScreenWidth(), backend::ScreenHeight());
-    if (desktop->Width() != backend::ScreenWidth() || desktop->Height() != backend::ScreenHeight())
-        desktop->Resize(backend::ScreenWidth(), backend::ScreenHeight());
+        new driver::Framebuffer(driver::Current().ScreenWidth(), driver::Current().ScreenHeight());
+    if (desktop->Width() != driver::Current().ScreenWidth() || desktop->Height() != driver::Current().ScreenHeight())
+        desktop->Resize(driver::Current().ScreenWidth(), driver::Current().ScreenHeight());
     return *desktop;
 }
 
 std::vector<std::uint32_t> ComposeScreenPixels() {
-    const int sw = backend::ScreenWidth(), sh = backend::ScreenHeight();
+    const int sw = driver::Current().ScreenWidth(), sh = driver::Current().ScreenHeight();
     auto &desktop = Desktop();
     std::vector<std::uint32_t> screen(desktop.Pixels(),
                                       desktop.Pixels() + static_cast<std::size_t>(sw) * sh);
@@ -45,7 +45,7 @@ void InstallScreenComposer() {
     if (installed)
         return;
     installed = true;
-    backend::SetScreenComposer([]() -> std::optional<std::vector<std::uint32_t>> {
+    driver::Current().SetScreenComposer([]() -> std::optional<std::vector<std::uint32_t>> {
         if (TopLevelOrder().empty())
             return std::nullopt;
         return ComposeScreenPixels();

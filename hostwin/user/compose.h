@@ -11,6 +11,6 @@ namespace hostwin::user {
 
 void InstallScreenComposer();
 std::vector<std::uint32_t> ComposeScreenPixels();
-backend::Framebuffer &Desktop();
+driver::Framebuffer &Desktop();
 
 } // namespace hostwin::user

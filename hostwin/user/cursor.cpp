@@ -1,9 +1,10 @@
 // The cursor: its position on the screen, its shape and its display count.
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "user/input.h"
+#include "user/native.h"
 #include "user/queue.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 
 std::optional<POINT> position; // the screen centre until first moved
 HCURSOR current_cursor = nullptr;
+bool cursor_set = false;
 int display_count = 0;
 
 // The system cursors (IDC_ARROW ...) are shared handles that need no module.
@@ -23,16 +25,27 @@ constexpr WORD kFirstSystemCursor = 32512;
 constexpr WORD kLastSystemCursor = 32651;
 
 POINT Clamp(int x, int y) {
-    return {std::clamp(x, 0, backend::ScreenWidth() - 1),
-            std::clamp(y, 0, backend::ScreenHeight() - 1)};
+    return {std::clamp(x, 0, driver::Current().ScreenWidth() - 1),
+            std::clamp(y, 0, driver::Current().ScreenHeight() - 1)};
 }
 
 } // namespace
 
 POINT CursorPosition() {
-    if (!position)
-        position = POINT{backend::ScreenWidth() / 2, backend::ScreenHeight() / 2};
+    if (!position) {
+        // Where the pointer really is, when the driver knows; else the centre of the screen.
+        if (auto pointer = driver::Current().PointerPosition())
+            position = Clamp(pointer->x, pointer->y);
+        else
+            position =
+                POINT{driver::Current().ScreenWidth() / 2, driver::Current().ScreenHeight() / 2};
+    }
     return *position;
+}
+
+void SyncPointer() {
+    // Before anything sets a cursor the class cursors apply: the pointer stays visible.
+    driver::Current().ShowPointer(display_count >= 0 && (!cursor_set || current_cursor));
 }
 
 void MoveCursor(int x, int y, bool always_notify) {
@@ -69,6 +82,7 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
 BOOL WINAPI SetCursorPos(int x, int y) {
     core::Init();
     user::MoveCursor(x, y, false);
+    driver::Current().WarpPointer(user::CursorPosition());
     return TRUE;
 }
 
@@ -76,6 +90,8 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
     core::Init();
     const HCURSOR previous = user::current_cursor;
     user::current_cursor = cursor;
+    user::cursor_set = true;
+    user::SyncPointer();
     core::Journal("SetCursor", {core::Arg(cursor)}, core::Arg(previous));
     return previous;
 }
@@ -88,6 +104,7 @@ HCURSOR WINAPI GetCursor(void) {
 int WINAPI ShowCursor(BOOL show) {
     core::Init();
     user::display_count += show ? 1 : -1;
+    user::SyncPointer();
     core::Journal("ShowCursor", {core::Arg(show)}, core::Arg(user::display_count));
     return user::display_count;
 }

@@ -3,6 +3,7 @@
 #include "core/runtime.h"
 #include "core/text.h"
 #include "gdi/dc.h"
+#include "user/native.h"
 #include "user/window.h"
 #include "user/window_table.h"
 
@@ -15,6 +16,7 @@ namespace {
 void SetTitle(Window &window, LPCSTR text) {
     window.title = text && !IS_INTRESOURCE(text) ? text : "";
     table::UpdateTitle(window.handle, window.title);
+    RenameNative(window);
 }
 
 LRESULT EraseBackground(const std::shared_ptr<Window> &window, HDC given) {

@@ -154,16 +154,16 @@ HWND CreateFromTemplate(HINSTANCE instance, std::span<const std::byte> bytes, HW
     RECT r = ToPixels(units, t->x, t->y, t->cx, t->cy);
     if (!child) {
         if (t->style & DS_CENTER) {
-            r.left = (backend::ScreenWidth() - r.right) / 2;
-            r.top = (backend::ScreenHeight() - r.bottom) / 2;
+            r.left = (driver::Current().ScreenWidth() - r.right) / 2;
+            r.top = (driver::Current().ScreenHeight() - r.bottom) / 2;
         } else if (owner && !(t->style & DS_ABSALIGN)) {
             const POINT o = OwnerOrigin(owner);
             r.left += o.x;
             r.top += o.y;
         }
         // Windows keeps a dialog on the screen.
-        r.left = std::max(0, std::min<int>(r.left, backend::ScreenWidth() - r.right));
-        r.top = std::max(0, std::min<int>(r.top, backend::ScreenHeight() - r.bottom));
+        r.left = std::max(0, std::min<int>(r.left, driver::Current().ScreenWidth() - r.right));
+        r.top = std::max(0, std::min<int>(r.top, driver::Current().ScreenHeight() - r.bottom));
     }
     const std::string cls = ClassNameOf(t->class_name);
     HWND hwnd = Create(t->exstyle, cls.c_str(), t->title.c_str(), t->style & ~WS_VISIBLE, r.left,

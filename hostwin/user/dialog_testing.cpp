@@ -1,7 +1,7 @@
 // The testing API of the dialog manager, message boxes and help.
 #include <hostwin/testing.h>
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/runtime.h"
 #include "user/dialog_manager.h"
 #include "user/input.h"
@@ -45,10 +45,10 @@ void ScheduleDialogClick(std::uint64_t at, int control_id) {
         if (!window)
             return;
         const POINT origin = user::ScreenOrigin(*window);
-        ScheduleMouseMove(backend::Now(), origin.x + window->Width() / 2,
+        ScheduleMouseMove(driver::Current().Now(), origin.x + window->Width() / 2,
                           origin.y + window->Height() / 2);
-        ScheduleButton(backend::Now(), Button::Left, true);
-        ScheduleButton(backend::Now(), Button::Left, false);
+        ScheduleButton(driver::Current().Now(), Button::Left, true);
+        ScheduleButton(driver::Current().Now(), Button::Left, false);
     });
 }
 

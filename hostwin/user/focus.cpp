@@ -1,5 +1,6 @@
 // Activation, keyboard focus and the foreground window. The foreground window is kept in the
 // shared window table, so that it can be a window of another process.
+#include "drivers/driver.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"
@@ -28,6 +29,8 @@ void Activate(const std::shared_ptr<Window> &window) {
     auto &queue = *window->queue;
     const HWND hwnd = window->Hwnd();
     RaiseTopLevel(*window);
+    if (window->native)
+        driver::Current().Activate(window->native);
     table::SetForeground(window->handle);
     const HWND previous = queue.active;
     if (previous == hwnd)

@@ -1,7 +1,7 @@
 // Scripted input becomes the messages a user's mouse and keyboard would make.
 #include "user/input.h"
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/handle.h"
 #include "user/queue.h"
 
@@ -89,7 +89,7 @@ UINT ScanCode(UINT vk) {
     return 0;
 }
 
-void DeliverKey(UINT vk, bool down, bool alt) {
+void DeliverKey(UINT vk, bool down, bool alt, UINT scan) {
     vk &= 0xFF;
     const bool was_down = keys_down[vk];
     keys_down[vk] = down;
@@ -98,7 +98,8 @@ void DeliverKey(UINT vk, bool down, bool alt) {
         return;
     const bool system = alt || vk == VK_MENU || vk == VK_F10;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    DWORD lparam = 1 | (ScanCode(vk) << 16);
+    // The scan code with the extended-key flag in its ninth bit, as lParam carries them.
+    DWORD lparam = 1 | ((scan ? scan & 0x1FF : ScanCode(vk)) << 16);
     if (alt || vk == VK_MENU)
         lparam |= 1u << 29;
     if (down ? was_down : true)
@@ -119,7 +120,7 @@ void DeliverButton(int button, bool down) {
         return;
     UINT message = down ? kDownMessage[button] : kUpMessage[button];
     if (down) {
-        const auto now = backend::Now();
+        const auto now = driver::Current().Now();
         const bool is_double = last_click.window == target->handle && last_click.button == button &&
                                now - last_click.at <= kDoubleClickMs &&
                                std::abs(where.x - last_click.where.x) <= kDoubleClickWidth / 2 &&
@@ -144,6 +145,48 @@ void DeliverButton(int button, bool down) {
             return;
     }
     PostMouseMessage(hit, message, where);
+}
+
+// The session ends as a logoff ends a program: its windows are destroyed, so that each
+// procedure frees what it holds on WM_DESTROY, and the process ends successfully.
+[[noreturn]] void EndSession() {
+    const auto order = TopLevelOrder();
+    for (auto handle : order)
+        if (auto window = LookupValue(handle); window && window->Usable())
+            Destroy(window, true);
+    std::exit(0);
+}
+
+// What the windowing system says of one window.
+void DeliverWindowEvent(const driver::InputEvent &event) {
+    auto window = LookupValue(event.window);
+    if (!window || window->state != WindowState::Alive)
+        return;
+    switch (event.kind) {
+    case driver::EventKind::Close:
+        // The close box is the system menu's Close: DefWindowProcA turns it into WM_CLOSE.
+        Post(*window->queue, window->Hwnd(), WM_SYSCOMMAND, SC_CLOSE,
+             MAKELPARAM(CursorPosition().x, CursorPosition().y));
+        break;
+    case driver::EventKind::Focus:
+        if (!window->IsChild() && CurrentQueue().active != window->Hwnd() &&
+            !(window->style & WS_DISABLED))
+            Activate(window);
+        break;
+    case driver::EventKind::Placed:
+        if (!window->IsChild())
+            MoveTo(window, event.rect, window->Zoomed() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+        break;
+    case driver::EventKind::Posted:
+        Post(*window->queue, window->Hwnd(), event.message, event.wparam, event.lparam);
+        break;
+    case driver::EventKind::Gone:
+        if (window->foreign_parent)
+            Destroy(window, true);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -255,22 +298,28 @@ int CharacterFor(UINT vk) {
 }
 
 bool DeliverDueInput() {
-    auto event = backend::TakeDueEvent(backend::Now());
+    auto event = driver::Current().TakeDueEvent(driver::Current().Now());
     if (!event)
         return false;
     switch (event->kind) {
-    case backend::EventKind::Move:
+    case driver::EventKind::Move:
         MoveCursor(event->x, event->y, true);
         break;
-    case backend::EventKind::Key:
-        DeliverKey(event->vk, event->down, event->alt);
+    case driver::EventKind::Key:
+        DeliverKey(event->vk, event->down, event->alt, event->scan);
         break;
-    case backend::EventKind::Button:
+    case driver::EventKind::Button:
         DeliverButton(event->button, event->down);
         break;
-    case backend::EventKind::Call:
+    case driver::EventKind::Call:
         if (event->action)
             event->action();
+        break;
+    case driver::EventKind::End:
+        EndSession();
+        break;
+    default:
+        DeliverWindowEvent(*event);
         break;
     }
     return true;

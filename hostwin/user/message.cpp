@@ -1,7 +1,7 @@
 // Reading and sending messages. The order in which GetMessageA finds work is Windows': posted
-// messages, the quit request, input, painting, timers. With nothing to do it moves the
-// virtual clock to the next timer or scripted event instead of waiting.
-#include "drivers/headless/headless.h"
+// messages, the quit request, input, painting, timers. With nothing to do it asks the driver
+// to wait for the next timer or input (the headless driver moves its virtual clock there).
+#include "drivers/driver.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"
@@ -16,7 +16,6 @@ namespace hostwin::user {
 
 namespace {
 
-constexpr int kIdleRoundsBeforeGivingUp = 1000;
 const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
 
 MSG Make(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -25,13 +24,13 @@ MSG Make(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     m.message = message;
     m.wParam = wparam;
     m.lParam = lparam;
-    m.time = static_cast<DWORD>(backend::Now());
+    m.time = static_cast<DWORD>(driver::Current().Now());
     m.pt = CursorPosition();
     return m;
 }
 
 bool Retrieve(ThreadQueue &queue, MSG &out, const Filter &filter, bool remove, bool wait) {
-    int idle_rounds = 0;
+    bool first_wait = true;
     for (;;) {
         DestroyOrphans();
         SyncForeground();
@@ -61,17 +60,10 @@ bool Retrieve(ThreadQueue &queue, MSG &out, const Filter &filter, bool remove, b
             return true;
         if (!wait)
             return false;
-        auto next = NextTimerDue(queue, filter);
-        if (auto event = backend::NextEventTime(); event && (!next || *event < *next))
-            next = event;
-        if (next) {
-            backend::AdvanceTo(*next);
-            idle_rounds = 0;
-            continue;
-        }
-        if (++idle_rounds > kIdleRoundsBeforeGivingUp)
-            backend::SetIdleHandler({});
-        backend::Idle();
+        // Nothing to do: what was drawn goes to the screen, then the driver waits for the
+        // next timer or input.
+        driver::Current().Wait(NextTimerDue(queue, filter), first_wait);
+        first_wait = false;
     }
 }
 
@@ -168,8 +160,10 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
         result = TRUE;
     } else if (auto window = Lookup(hwnd)) {
         result = Post(*window->queue, hwnd, message, wparam, lparam);
-    } else if (table::Get(core::HandleValue(hwnd))) {
-        // A window of another process: the message cannot cross, but the window exists.
+    } else if (auto other = table::Get(core::HandleValue(hwnd))) {
+        // A window of another process: the driver carries the message there when it can;
+        // where it cannot, the window exists all the same.
+        driver::Current().PostToOther(other->native, other->handle, message, wparam, lparam);
         result = TRUE;
     } else {
         SetError(ERROR_INVALID_WINDOW_HANDLE);

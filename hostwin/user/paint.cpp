@@ -34,6 +34,7 @@ bool ResolveWindow(std::uint32_t handle, const std::optional<RECT> &paint, gdi::
     t.pixels = fb.Pixels();
     t.width = fb.Width();
     t.height = fb.Height();
+    t.framebuffer = &fb;
     t.origin = RootOffset(*window);
     t.clip.clear();
     if (!ShownOnScreen(*window))

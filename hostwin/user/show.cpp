@@ -26,7 +26,7 @@ bool Activates(int command) {
 
 // A maximized top-level window covers the whole screen: all windows are borderless.
 void Maximize(const std::shared_ptr<Window> &window) {
-    const int w = backend::ScreenWidth(), h = backend::ScreenHeight();
+    const int w = driver::Current().ScreenWidth(), h = driver::Current().ScreenHeight();
     const RECT screen{0, 0, w, h};
     if (window->Zoomed()) {
         MoveTo(window, screen, SIZE_MAXIMIZED);

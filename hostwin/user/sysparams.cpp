@@ -1,5 +1,5 @@
 // System metrics, colours and parameters.
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 
@@ -31,11 +31,11 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
     case SM_CXVIRTUALSCREEN:
-        return backend::ScreenWidth();
+        return driver::Current().ScreenWidth();
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN:
     case SM_CYVIRTUALSCREEN:
-        return backend::ScreenHeight();
+        return driver::Current().ScreenHeight();
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:

@@ -1,6 +1,6 @@
 // Window and thread timers. A timer is due every `period` ms from the moment it was set; like
 // Windows, a timer has at most one WM_TIMER waiting however many periods have passed.
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"
@@ -29,7 +29,7 @@ bool Matches(const Timer &t, const Filter &filter) {
 } // namespace
 
 bool TakeDueTimer(ThreadQueue &queue, const Filter &filter, bool remove, MSG &out) {
-    const auto now = backend::Now();
+    const auto now = driver::Current().Now();
     // The earliest due timer first, so that two timers keep their relative order.
     Timer *best = nullptr;
     for (auto &t : queue.timers)
@@ -101,7 +101,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
         }
     }
     const UINT period = ClampPeriod(elapse);
-    const Timer timer{window, id, period, backend::Now() + period, proc};
+    const Timer timer{window, id, period, driver::Current().Now() + period, proc};
     auto it = std::find_if(queue.timers.begin(), queue.timers.end(),
                            [&](const Timer &t) { return t.window == window && t.id == id; });
     if (it != queue.timers.end())

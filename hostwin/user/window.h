@@ -63,7 +63,8 @@ struct Window {
     RECT update{}; // bounding box of the invalid part of the client area
     bool erase_pending = false;
     HANDLE input_context = nullptr;
-    std::unique_ptr<backend::Framebuffer> framebuffer; // windows that render on their own
+    std::unique_ptr<driver::Framebuffer> framebuffer; // windows that render on their own
+    std::uint64_t native = 0; // the windowing system's window of one that renders on its own
     ThreadQueue *queue = nullptr;
     HDC own_dc = nullptr; // CS_OWNDC
 

@@ -6,6 +6,7 @@
 #include "imm32/imm32.h"
 #include "user/compose.h"
 #include "user/queue.h"
+#include "user/native.h"
 #include "user/window.h"
 #include "user/window_table.h"
 
@@ -38,6 +39,7 @@ void PublishGeometry(const Window &window) {
     table::UpdateGeometry(
         window.handle, window.style, window.exstyle,
         RECT{origin.x, origin.y, origin.x + window.Width(), origin.y + window.Height()});
+    SyncNative(window);
 }
 
 HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
@@ -78,7 +80,7 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
             style |= WS_CAPTION;
     }
     const bool top_level = !(style & WS_CHILD);
-    const int screen_w = backend::ScreenWidth(), screen_h = backend::ScreenHeight();
+    const int screen_w = driver::Current().ScreenWidth(), screen_h = driver::Current().ScreenHeight();
     int w = Size(width, top_level ? screen_w * 3 / 4 : 0);
     int h = Size(height, top_level ? screen_h * 3 / 4 : 0);
     int left = Position(x), top = Position(y);
@@ -103,7 +105,7 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
     window->input_context = imm32::DefaultContext();
     window->queue = &CurrentQueue();
     if (top_level || window->foreign_parent)
-        window->framebuffer = std::make_unique<backend::Framebuffer>(w, h);
+        window->framebuffer = std::make_unique<driver::Framebuffer>(w, h);
 
     WindowMap()[window->handle] = window;
     ++cls->window_count;
@@ -118,6 +120,7 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
                     window->style, window->exstyle,
                     RECT{origin.x, origin.y, origin.x + w, origin.y + h}, cls->name, ""});
     InstallScreenComposer();
+    CreateNative(*window);
 
     CREATESTRUCTA cs{};
     cs.lpCreateParams = param;

@@ -4,6 +4,7 @@
 #include "core/handle.h"
 #include "core/runtime.h"
 #include "gdi/dc.h"
+#include "user/native.h"
 #include "user/input.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -43,6 +44,7 @@ void Free(const std::shared_ptr<Window> &window) {
             std::erase(it->second->children, window->handle);
     }
     RemoveTopLevel(window->handle);
+    DestroyNative(*window);
     table::Remove(window->handle);
     PurgeWindow(*window->queue, window->handle);
     if (window->own_dc) {

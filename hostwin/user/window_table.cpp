@@ -22,7 +22,7 @@ namespace hostwin::user::table {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4E495748; // "HWIN"
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kFirstHandle = 0x00010010;
 constexpr std::size_t kCapacity = 1024;
 constexpr std::size_t kClassLength = 128;
@@ -38,6 +38,7 @@ struct Record {
     std::uint32_t used;
     char class_name[kClassLength];
     char title[kTitleLength];
+    std::uint64_t native; // the windowing system's id of the window, 0 when none
 };
 
 struct Header {
@@ -190,6 +191,7 @@ Entry ToEntry(const Record &r) {
     e.screen = {r.left, r.top, r.right, r.bottom};
     e.class_name.assign(r.class_name, strnlen(r.class_name, kClassLength));
     e.title.assign(r.title, strnlen(r.title, kTitleLength));
+    e.native = r.native;
     return e;
 }
 
@@ -239,6 +241,7 @@ void Publish(const Entry &e) {
     slot->bottom = e.screen.bottom;
     CopyText(slot->class_name, kClassLength, e.class_name);
     CopyText(slot->title, kTitleLength, e.title);
+    slot->native = e.native;
 }
 
 void Remove(std::uint32_t handle) {
@@ -257,6 +260,14 @@ void UpdateTitle(std::uint32_t handle, const std::string &title) {
         return;
     if (Record *r = FindRecord(t.operator->(), handle))
         CopyText(r->title, kTitleLength, title);
+}
+
+void UpdateNative(std::uint32_t handle, std::uint64_t native) {
+    Lock t;
+    if (!t)
+        return;
+    if (Record *r = FindRecord(t.operator->(), handle))
+        r->native = native;
 }
 
 void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT &screen) {

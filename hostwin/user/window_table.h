@@ -20,6 +20,7 @@ struct Entry {
     RECT screen{}; // the window on the screen (client area: all windows are borderless)
     std::string class_name;
     std::string title;
+    std::uint64_t native = 0; // the windowing system's id of the window, 0 when none
 };
 
 // A new handle from the shared counter; never given out twice for one home.
@@ -27,6 +28,7 @@ std::uint32_t AllocateHandle();
 void Publish(const Entry &entry);
 void Remove(std::uint32_t handle);
 void UpdateTitle(std::uint32_t handle, const std::string &title);
+void UpdateNative(std::uint32_t handle, std::uint64_t native);
 void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT &screen);
 
 // A window that exists in a live process.

@@ -1,6 +1,5 @@
 // sndPlaySoundA: plays a wave image from memory, or stops what plays.
-#include "drivers/headless/headless.h"
-#include "drivers/headless/headless_sound.h"
+#include "drivers/driver.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "kernel/global_memory.h"
@@ -76,7 +75,7 @@ Resolved FromName(LPCSTR name) {
 } // namespace
 
 BOOL hostwin::winmm::PlaySoundThrough(SoundOutput &output, LPCSTR sound, UINT flags) {
-    output.Advance(backend::Now());
+    output.Advance(driver::Current().Now());
     if (sound == nullptr) {
         output.Stop();
         return TRUE;
@@ -109,16 +108,20 @@ BOOL hostwin::winmm::PlaySoundThrough(SoundOutput &output, LPCSTR sound, UINT fl
     request.loop = flags & SND_LOOP;
     request.owner = resolved.owner;
     output.Play(request);
-    // The caller waits while the sound plays out; no message is delivered meanwhile.
-    if (!async)
+    if (!async) {
+        // The caller waits while the sound plays out; no message is delivered meanwhile. A
+        // device that started late or holds the last frames in its buffer is waited for too.
+        driver::Current().Sleep(resolved.wave.DurationMs());
+        output.Advance(driver::Current().Now());
         output.WaitForEnd();
+    }
     return TRUE;
 }
 
 BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags) {
     core::Init();
     const auto entry = core::JournalOpen("sndPlaySoundA", {core::Arg(sound), core::Arg(flags)});
-    const BOOL result = winmm::PlaySoundThrough(backend::SoundDevice(), sound, flags);
+    const BOOL result = winmm::PlaySoundThrough(driver::Current().Sound(), sound, flags);
     core::JournalClose(entry, "sndPlaySoundA", static_cast<std::uint64_t>(result));
     return result;
 }

@@ -1,7 +1,7 @@
 // The boundary between the sound player and whatever makes the sound heard. The player checks
 // the image and decides what plays; an output sounds it. The headless backend's output records
 // and consumes the samples on the virtual clock; the X11 driver's plays them on the default
-// audio device on the real clock; the silent one serves a driver without a device.
+// audio device, or, without one, counts them as playing on the real clock.
 #pragma once
 
 #include "winmm/wave.h"
@@ -36,12 +36,11 @@ class SoundOutput {
     // Time has reached `now` (virtual milliseconds): play what falls before it.
     virtual void Advance(std::uint64_t now) = 0;
     virtual bool Sounding() const = 0;
-    // Returns once what sounds has played to its end, on the output's own clock; at once when
-    // nothing sounds or what sounds is a loop. Afterwards the samples are not read again.
-    virtual void WaitForEnd() = 0;
+    // For a synchronous play, once the sound's duration has passed on the driver's clock:
+    // returns when what sounds has played to its end, so that its samples are not read again;
+    // at once when nothing sounds or what sounds is a loop. An output that keeps the driver's
+    // clock has nothing left to wait for; a device that runs on its own clock may.
+    virtual void WaitForEnd() {}
 };
-
-// Plays nothing and never sounds: every request is taken and returns at once.
-SoundOutput &Silence();
 
 } // namespace hostwin::winmm

@@ -2,6 +2,7 @@
 // file at the device's pace, so what a play put out can be compared with the wave byte for byte.
 // The device opens in the wave's own format, so with the disk driver no conversion stands
 // between the two. Each scenario runs in a fresh process: SDL's audio subsystem is process-wide.
+#include "device_output.h"
 #include "wave_images.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "drivers/headless/headless_sound.h"
 #include "drivers/x11/sdl_sound.h"
+#include "drivers/x11/silent_sound.h"
 #include "kernel/dos_path.h"
 #include "scenario.h"
 #include "winmm/player.h"
@@ -34,44 +36,11 @@ namespace {
 using namespace wave_test;
 namespace ht = hostwin::testing;
 namespace winmm = hostwin::winmm;
-using hostwin::backend::MakeSdlSoundOutput;
+using hostwin::x11::MakeSdlSoundOutput;
 using std::chrono::milliseconds;
 
-constexpr std::size_t kHeader = 44; // RIFF, WAVE, a PCM format chunk, the data chunk's header
-
-struct Format {
-    const char *what;
-    unsigned channels;
-    std::uint32_t rate;
-    unsigned bits;
-    std::uint8_t Silence() const {
-        return bits == 8 ? 0x80 : 0x00;
-    }
-    std::size_t BytesFor(std::uint64_t ms) const {
-        return static_cast<std::size_t>(rate * ms / 1000) * channels * bits / 8;
-    }
-};
-
-void PrintTo(const Format &f, std::ostream *os) {
-    *os << f.what;
-}
-
-const Format kMono8{"Mono8Bit8000Hz", 1, 8000, 8};
-const Format kStereo16{"Stereo16Bit22050Hz", 2, 22050, 16};
-
-// An image of `ms` milliseconds whose sample bytes are never the silence byte, so that where the
-// sound ends in the device's output is plain to see.
-Bytes Wave(const Format &f, std::uint64_t ms, std::uint32_t seed = 1) {
-    Bytes samples = Samples(f.BytesFor(ms), seed);
-    for (auto &b : samples)
-        if (b == 0x00 || b == 0x80)
-            b = 0x01;
-    return Image({Fmt(wave_test::Format(1, f.channels, f.rate, f.bits)), Data(samples)});
-}
-
-Bytes SamplesOf(const Bytes &image) {
-    return Bytes(image.begin() + kHeader, image.end());
-}
+const SampleFormat kMono8{"Mono8Bit8000Hz", 1, 8000, 8};
+const SampleFormat kStereo16{"Stereo16Bit22050Hz", 2, 22050, 16};
 
 // Points SDL at its disk driver, writing into a file in the scenario's own home.
 std::string UseDiskDevice() {
@@ -79,17 +48,6 @@ std::string UseDiskDevice() {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     return path;
-}
-
-// What the device put out, once the output is gone and the disk driver has closed its file.
-Bytes ReadAll(const std::string &path) {
-    Bytes bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::filesystem::remove(path);
-    return bytes;
 }
 
 winmm::PlayRequest Request(const std::uint8_t *image, std::size_t size, bool loop = false) {
@@ -102,38 +60,10 @@ winmm::PlayRequest Request(const std::uint8_t *image, std::size_t size, bool loo
     return request;
 }
 
-// The device's output taken apart: how far it follows `first` (repeated when looping), then,
-// after silence, whether `second` follows whole; everything after that must be silence.
-struct Heard {
-    std::size_t first = 0; // bytes of `first` heard, counting every pass of a loop
-    bool second = false;   // `second` was heard whole (true when there is no second)
-    bool then_silent = false;
-};
-
-Heard Split(const Bytes &out, const Bytes &first, std::uint8_t silence, const Bytes &second = {}) {
-    Heard heard;
-    std::size_t at = 0;
-    while (at < out.size() && out[at] == first[at % first.size()])
-        ++at;
-    heard.first = at;
-    if (!second.empty()) {
-        while (at < out.size() && out[at] == silence)
-            ++at;
-        heard.second = out.size() - at >= second.size() &&
-                       std::equal(second.begin(), second.end(), out.begin() + at);
-        at += heard.second ? second.size() : 0;
-    } else {
-        heard.second = true;
-    }
-    heard.then_silent =
-        std::all_of(out.begin() + at, out.end(), [&](std::uint8_t b) { return b == silence; });
-    return heard;
-}
-
-class SdlOutputPlays : public ::testing::TestWithParam<Format> {};
+class SdlOutputPlays : public ::testing::TestWithParam<SampleFormat> {};
 
 TEST_P(SdlOutputPlays, ExactlyTheWavesSamplesOnTheRealClock) {
-    const Format format = GetParam();
+    const SampleFormat format = GetParam();
     const auto outcome = scenario::Run([format]() -> long long {
         const std::string device = UseDiskDevice();
         const Bytes image = Wave(format, 300);
@@ -167,8 +97,8 @@ TEST_P(SdlOutputPlays, ExactlyTheWavesSamplesOnTheRealClock) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, SdlOutputPlays,
                          ::testing::Values(kMono8, kStereo16,
-                                           Format{"Mono16Bit44100Hz", 1, 44100, 16},
-                                           Format{"Stereo8Bit11025Hz", 2, 11025, 8}),
+                                           SampleFormat{"Mono16Bit44100Hz", 1, 44100, 16},
+                                           SampleFormat{"Stereo8Bit11025Hz", 2, 11025, 8}),
                          [](const auto &info) { return std::string(info.param.what); });
 
 TEST(SdlOutput, StopEndsTheSamplesAndTheMemoryIsNotReadAfterwards) {
@@ -233,7 +163,7 @@ TEST(SdlOutput, LoopRepeatsUntilStopped) {
 
 struct ReplaceCase {
     const char *what;
-    Format next;
+    SampleFormat next;
     bool first_heard; // a device reopened for another format starts a new disk file
 };
 
@@ -394,8 +324,8 @@ INSTANTIATE_TEST_SUITE_P(SdlOutput, SdlWithoutDevice,
                                            NoDeviceCase{"DeviceWillNotOpen", "disk", true}),
                          [](const auto &info) { return std::string(info.param.what); });
 
-// The results a program sees are the same whether its sounds are recorded, heard or, without a
-// device, not played at all.
+// The results a program sees are the same whether its sounds are recorded (the headless
+// driver), heard, or, on the X11 driver without a device, only counted as playing.
 enum class Output { Recorder, Sdl, Silence };
 
 class SoundResults : public ::testing::TestWithParam<Output> {};
@@ -403,21 +333,20 @@ class SoundResults : public ::testing::TestWithParam<Output> {};
 TEST_P(SoundResults, AreTheSameOnEveryOutput) {
     const Output which = GetParam();
     const auto outcome = scenario::Run([which]() -> long long {
-        std::unique_ptr<winmm::SoundOutput> sdl;
-        if (which == Output::Sdl) {
-            UseDiskDevice();
-            sdl = MakeSdlSoundOutput();
-            if (!sdl)
-                return 1;
-        } else if (which == Output::Silence) {
-            setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
-            if (MakeSdlSoundOutput() != nullptr)
+        std::unique_ptr<winmm::SoundOutput> x11;
+        if (which != Output::Recorder) {
+            if (which == Output::Sdl)
+                UseDiskDevice();
+            else
+                setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
+            // The X11 driver's choice: the device when SDL opens one, else silence.
+            x11 = hostwin::x11::MakeSoundOutput();
+            const bool speakers = MakeSdlSoundOutput() != nullptr;
+            if (!x11 || speakers != (which == Output::Sdl))
                 return 1;
         }
         (void)ht::Now();
-        winmm::SoundOutput &output = which == Output::Sdl       ? *sdl
-                                     : which == Output::Silence ? winmm::Silence()
-                                                                : hostwin::backend::SoundDevice();
+        winmm::SoundOutput &output = x11 ? *x11 : hostwin::backend::SoundDevice();
         const Bytes good = Wave(kMono8, 50);
         const Bytes bad = Image({Fmt(wave_test::Format(3, 1, 8000, 32)), Data(Bytes(64, 1))});
         const auto *good_text = reinterpret_cast<const char *>(good.data());
@@ -436,6 +365,8 @@ TEST_P(SoundResults, AreTheSameOnEveryOutput) {
             {"missing_file", "C:\\NO\\SUCH.WAV", SND_ASYNC | SND_NODEFAULT},
             {"loop_sync", good_text, kSync | SND_LOOP},
             {"loop", good_text, kAsync | SND_LOOP},
+            {"nostop", good_text, kAsync | SND_NOSTOP},
+            {"stop_loop", nullptr, 0},
             {"idle_stop", nullptr, SND_ASYNC},
         };
         for (const auto &call : calls) {
@@ -448,11 +379,11 @@ TEST_P(SoundResults, AreTheSameOnEveryOutput) {
     });
     ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
     ASSERT_EQ(outcome.result, 0);
-    const std::vector<std::string> expected{"sync=1/0",         "async=1/0",
-                                            "replace=1/0",      "stop=1/0",
-                                            "not_pcm=0/11",     "not_pcm_default=0/11",
-                                            "missing_file=0/3", "loop_sync=0/87",
-                                            "loop=1/0",         "idle_stop=1/0"};
+    const std::vector<std::string> expected{
+        "sync=1/0",         "async=1/0",      "replace=1/0",
+        "stop=1/0",         "not_pcm=0/11",   "not_pcm_default=0/11",
+        "missing_file=0/3", "loop_sync=0/87", "loop=1/0",
+        "nostop=0/0",       "stop_loop=1/0",  "idle_stop=1/0"};
     EXPECT_EQ(outcome.notes, expected);
 }
 

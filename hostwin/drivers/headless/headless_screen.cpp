@@ -26,16 +26,6 @@ void SetScreenSize(int width, int height) {
     screen_height = height;
 }
 
-Framebuffer::Framebuffer(int width, int height) {
-    Resize(width, height);
-}
-
-void Framebuffer::Resize(int width, int height) {
-    width_ = std::clamp(width, 0, kMaxSide);
-    height_ = std::clamp(height, 0, kMaxSide);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-}
-
 void SetScreenComposer(ScreenComposer c) {
     composer = std::move(c);
 }

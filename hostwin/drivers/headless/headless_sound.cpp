@@ -112,14 +112,6 @@ class HeadlessSound final : public winmm::SoundOutput {
         return active_;
     }
 
-    // The virtual clock moves on to the sound's end, delivering nothing meanwhile.
-    void WaitForEnd() override {
-        if (!active_ || current_.loop)
-            return;
-        AdvanceTo(current_.start + current_.wave.DurationMs());
-        Advance(Now());
-    }
-
     const std::vector<testing::SoundPlay> &Records() const {
         return records_;
     }

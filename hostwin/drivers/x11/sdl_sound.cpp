@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-namespace hostwin::backend {
+namespace hostwin::x11 {
 
 namespace {
 
@@ -244,4 +244,4 @@ std::unique_ptr<winmm::SoundOutput> MakeSdlSoundOutput() {
     return std::make_unique<SdlSound>();
 }
 
-} // namespace hostwin::backend
+} // namespace hostwin::x11

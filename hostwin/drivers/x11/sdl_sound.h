@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace hostwin::backend {
+namespace hostwin::x11 {
 
 // An output on the default device, or null when SDL finds none that opens (no sound server, no
 // card, SDL_AUDIODRIVER naming a driver that is not there): the program then runs silent.
@@ -18,4 +18,4 @@ namespace hostwin::backend {
 // has taken the last frame. Advance is not needed: the device keeps its own time.
 std::unique_ptr<winmm::SoundOutput> MakeSdlSoundOutput();
 
-} // namespace hostwin::backend
+} // namespace hostwin::x11

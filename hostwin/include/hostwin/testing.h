@@ -72,6 +72,8 @@ int CursorDisplayCount();
 std::uint32_t PixelAt(HWND window, int x, int y);
 // The whole screen as it would show: top-level windows composited in z-order over black.
 std::vector<std::uint32_t> ScreenPixels();
+// The pixels the driver sent to the display at each send that sent any (none when headless).
+std::vector<std::uint64_t> PixelsSentPerFlush();
 bool WriteScreenPng(const std::string &path);
 
 // --- additions ----------------------------------------------------------------------------

@@ -1,0 +1,218 @@
+// A full-screen saver on a real X server against the same saver headless: the processor time
+// of the saver's process per minute of its run, and the pixels each animation step sends to the
+// server against a full frame. The X server is a private Xvfb at 1920 x 1080; the picture is a
+// 256 x 256 bitmap at the default 500 ms interval.
+#include <windows.h>
+
+#include <hostwin/testing.h>
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" {
+#include "shell.h"
+}
+
+namespace {
+
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080, kSide = 256;
+
+void Put32(std::ofstream &out, std::uint32_t v) {
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.write(b, 4);
+}
+
+void Put16(std::ofstream &out, std::uint16_t v) {
+    const char b[2] = {char(v), char(v >> 8)};
+    out.write(b, 2);
+}
+
+// A home with a 24-bit picture and settings that name it.
+std::string MakeHome() {
+    char home[] = "/tmp/velmora-x11-bench-XXXXXX";
+    if (!mkdtemp(home))
+        return {};
+    const std::string dir = home;
+    std::filesystem::create_directories(dir + "/drive_c/windows");
+    std::ofstream bmp(dir + "/drive_c/bench.bmp", std::ios::binary);
+    const std::uint32_t row = kSide * 3, size = 54 + row * kSide;
+    bmp.write("BM", 2);
+    Put32(bmp, size);
+    Put32(bmp, 0);
+    Put32(bmp, 54);
+    Put32(bmp, 40);
+    Put32(bmp, kSide);
+    Put32(bmp, kSide);
+    Put16(bmp, 1);
+    Put16(bmp, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(bmp, 0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const char px[3] = {char(x), char(y), char(0x80 | ((x ^ y) & 0x7F))};
+            bmp.write(px, 3);
+        }
+    std::ofstream ini(dir + "/drive_c/windows/velmora.ini", std::ios::binary);
+    ini << "[Velmora Screen Saver]\r\nSpeed=500\r\nSound=1\r\nBitFile=C:\\bench.bmp\r\n"
+           "WavFile=C:\\none.wav\r\n";
+    return dir;
+}
+
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen =
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                   "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        std::string number;
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+            number.append(buffer, static_cast<std::size_t>(n));
+            if (number.find('\n') != std::string::npos)
+                break;
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
+            number.pop_back();
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+double CpuSeconds(const rusage &u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Run {
+    double cpu_seconds = 0;
+    std::vector<std::uint64_t> per_flush;
+};
+
+// One saver process for `seconds` of its clock, ended by a key as a user would.
+Run RunSaver(const std::string &home, const std::string &display, int seconds) {
+    int out[2];
+    Run run;
+    if (pipe(out) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        setenv("HOSTWIN_HOME", home.c_str(), 1);
+        if (display.empty()) {
+            setenv("HOSTWIN_DRIVER", "headless", 1);
+            setenv("HOSTWIN_SCREEN", "1920x1080", 1);
+            hostwin::testing::ScheduleKey(hostwin::testing::Now() + seconds * 1000ull, VK_SPACE,
+                                          true);
+            hostwin::testing::ScheduleKey(hostwin::testing::Now() + seconds * 1000ull, VK_SPACE,
+                                          false);
+        } else {
+            setenv("HOSTWIN_DRIVER", "x11", 1);
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        char tail[] = "/s";
+        SaverMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT);
+        const auto sent = hostwin::testing::PixelsSentPerFlush();
+        if (!sent.empty())
+            (void)!write(out[1], sent.data(), sent.size() * sizeof sent[0]);
+        _exit(0);
+    }
+    close(out[1]);
+    if (!display.empty()) {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        if (Display *d = XOpenDisplay(display.c_str())) {
+            const KeyCode space = XKeysymToKeycode(d, XStringToKeysym("space"));
+            XTestFakeKeyEvent(d, space, True, 0);
+            XTestFakeKeyEvent(d, space, False, 0);
+            XSync(d, False);
+            XCloseDisplay(d);
+        }
+    }
+    std::uint64_t value = 0;
+    while (read(out[0], &value, sizeof value) == sizeof value)
+        run.per_flush.push_back(value);
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.cpu_seconds = CpuSeconds(usage);
+    return run;
+}
+
+void Saver(benchmark::State &state, bool x11) {
+    const int seconds = static_cast<int>(state.range(0));
+    const std::string home = MakeHome();
+    Xvfb server;
+    if (x11 && server.display.empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    double cpu = 0;
+    std::vector<std::uint64_t> steps;
+    for (auto _ : state) {
+        Run run = RunSaver(home, x11 ? server.display : std::string(), seconds);
+        cpu += run.cpu_seconds;
+        // The first sends are the whole screen coming up; the rest are steps.
+        if (run.per_flush.size() > 2)
+            steps.insert(steps.end(), run.per_flush.begin() + 2, run.per_flush.end());
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_minute"] = cpu * 1000.0 * 60.0 / seconds / iterations;
+    if (!steps.empty()) {
+        std::sort(steps.begin(), steps.end());
+        state.counters["step_pixels_max"] = static_cast<double>(steps.back());
+        state.counters["step_pixels_median"] = static_cast<double>(steps[steps.size() / 2]);
+        state.counters["step_limit"] = (kSide + 2.0) * (kSide + 2.0);
+        state.counters["full_frame"] = double(kScreenWidth) * kScreenHeight;
+    }
+}
+
+void Headless(benchmark::State &state) {
+    Saver(state, false);
+}
+
+void X11(benchmark::State &state) {
+    Saver(state, true);
+}
+
+} // namespace
+
+BENCHMARK(Headless)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(X11)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

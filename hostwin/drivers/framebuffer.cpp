@@ -1,0 +1,114 @@
+#include "drivers/framebuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace hostwin::driver {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr std::size_t kMaxSeparateRects = 8;
+
+bool Touch(const RECT &a, const RECT &b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+RECT Union(const RECT &a, const RECT &b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+void Framebuffer::Free::operator()(std::uint32_t *p) const {
+    std::free(p);
+}
+
+std::unique_ptr<std::uint32_t, Framebuffer::Free> Framebuffer::OwnPixels(std::size_t count) {
+    // One pixel at least, so that Pixels() is never null.
+    auto *p = static_cast<std::uint32_t *>(std::calloc(count ? count : 1, sizeof(std::uint32_t)));
+    if (!p)
+        throw std::bad_alloc();
+    return std::unique_ptr<std::uint32_t, Free>(p);
+}
+
+void DamageList::Add(const RECT &rect) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    RECT merged = rect;
+    // A merge can make the rectangle touch others it did not touch before.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = rects_.begin(); it != rects_.end(); ++it) {
+            if (Touch(*it, merged)) {
+                merged = Union(*it, merged);
+                rects_.erase(it);
+                grew = true;
+                break;
+            }
+        }
+    }
+    rects_.push_back(merged);
+    if (rects_.size() > kMaxSeparateRects) {
+        RECT all = rects_.front();
+        for (const RECT &r : rects_)
+            all = Union(all, r);
+        rects_.assign(1, all);
+    }
+}
+
+std::vector<RECT> DamageList::Take() {
+    std::vector<RECT> out;
+    out.swap(rects_);
+    return out;
+}
+
+Framebuffer::Framebuffer(int width, int height) {
+    Resize(width, height);
+}
+
+void Framebuffer::Resize(int width, int height) {
+    width_ = std::clamp(width, 0, kMaxSide);
+    height_ = std::clamp(height, 0, kMaxSide);
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    data_ = store_ ? store_->Allocate(width_, height_) : nullptr;
+    if (data_) {
+        own_.reset();
+    } else {
+        store_.reset();
+        own_ = OwnPixels(count);
+        data_ = own_.get();
+    }
+    pristine_ = true;
+    damage_.Clear();
+    damage_.Add({0, 0, width_, height_});
+}
+
+void Framebuffer::UseStore(std::shared_ptr<PixelStore> store) {
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    std::uint32_t *moved = store ? store->Allocate(width_, height_) : nullptr;
+    if (store && !moved)
+        return; // the store has no room: the pixels stay where they are
+    std::unique_ptr<std::uint32_t, Free> own;
+    if (!moved) {
+        own = OwnPixels(count);
+        moved = own.get();
+    }
+    // New memory is zero already: a framebuffer nothing was drawn into needs no copy.
+    if (!pristine_)
+        std::copy(data_, data_ + count, moved);
+    own_.swap(own);
+    store_ = std::move(store);
+    data_ = moved;
+}
+
+void Framebuffer::MarkChanged(const RECT &rect) {
+    const RECT clipped{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+                       std::min<LONG>(rect.right, width_), std::min<LONG>(rect.bottom, height_)};
+    damage_.Add(clipped);
+    pristine_ = false;
+}
+
+} // namespace hostwin::driver

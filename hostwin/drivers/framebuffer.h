@@ -1,0 +1,82 @@
+// A top-level window's pixels, 0x00RRGGBB, row after row from the top, and the parts of them
+// that changed since a driver last sent them to the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace hostwin::driver {
+
+// Changed rectangles, merged where they touch so that a small move sends one small rectangle;
+// past a handful of separate ones they become their bounding box.
+class DamageList {
+  public:
+    void Add(const RECT &rect);
+    bool Empty() const {
+        return rects_.empty();
+    }
+    std::vector<RECT> Take();
+    void Clear() {
+        rects_.clear();
+    }
+
+  private:
+    std::vector<RECT> rects_;
+};
+
+// Memory for a framebuffer's pixels that a driver provides, such as memory the display server
+// reads directly.
+class PixelStore {
+  public:
+    virtual ~PixelStore() = default;
+    // Room for width x height pixels, rows of `width` without padding, all zero; null when
+    // there is none. What an earlier call gave is no longer used.
+    virtual std::uint32_t *Allocate(int width, int height) = 0;
+};
+
+class Framebuffer {
+  public:
+    Framebuffer(int width, int height);
+    void Resize(int width, int height);
+    int Width() const {
+        return width_;
+    }
+    int Height() const {
+        return height_;
+    }
+    std::uint32_t *Pixels() {
+        return data_;
+    }
+    const std::uint32_t *Pixels() const {
+        return data_;
+    }
+    // Moves the pixels into the store's memory (null: the framebuffer's own), keeping them.
+    void UseStore(std::shared_ptr<PixelStore> store);
+    bool InStore() const {
+        return store_ != nullptr;
+    }
+    // Drawing marks what it wrote, clipped to the pixels.
+    void MarkChanged(const RECT &rect);
+    DamageList &Damage() {
+        return damage_;
+    }
+
+  private:
+    struct Free {
+        void operator()(std::uint32_t *p) const;
+    };
+    static std::unique_ptr<std::uint32_t, Free> OwnPixels(std::size_t count);
+    int width_ = 0;
+    int height_ = 0;
+    // calloc: a large block comes as untouched zero pages, paid for only where drawn.
+    std::unique_ptr<std::uint32_t, Free> own_;
+    std::uint32_t *data_ = nullptr;
+    bool pristine_ = true; // nothing drawn since the last resize: all zero
+    std::shared_ptr<PixelStore> store_;
+    DamageList damage_;
+};
+
+} // namespace hostwin::driver

@@ -1,0 +1,566 @@
+// The X11 driver's connection, clock, waiting and input.
+#include "drivers/x11/x11_driver.h"
+
+#include "drivers/x11/x11_keys.h"
+#include "drivers/x11/x11_private.h"
+#include "drivers/x11/silent_sound.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace hostwin::x11 {
+
+namespace {
+
+unsigned long error_count = 0;
+// Written by the signal handler: the end of the session wakes the wait.
+volatile sig_atomic_t end_requested = 0;
+int end_pipe = -1;
+
+void RequestEnd(int) {
+    end_requested = 1;
+    if (end_pipe >= 0) {
+        const char byte = 1;
+        (void)!write(end_pipe, &byte, 1);
+    }
+}
+
+int CountError(Display *, XErrorEvent *) {
+    ++error_count;
+    return 0;
+}
+
+int ConnectionLost(Display *) {
+    std::fprintf(stderr, "hostwin: the connection to the X display was lost\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+std::uint64_t MonotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+int ButtonIndex(unsigned x_button) {
+    switch (x_button) {
+    case Button1:
+        return 0;
+    case Button2:
+        return 2;
+    case Button3:
+        return 1;
+    default:
+        return -1; // the wheel and extra buttons
+    }
+}
+
+} // namespace
+
+void InstallErrorHandlers() {
+    XSetErrorHandler(CountError);
+    XSetIOErrorHandler(ConnectionLost);
+}
+
+unsigned long ErrorCount() {
+    return error_count;
+}
+
+X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
+    : display_(display), host_(host), own_host_(own_host), screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)), visual_(DefaultVisual(display, screen_)),
+      depth_(DefaultDepth(display, screen_)) {
+    wm_protocols_ = Intern("WM_PROTOCOLS");
+    wm_delete_ = Intern("WM_DELETE_WINDOW");
+    net_wm_name_ = Intern("_NET_WM_NAME");
+    utf8_string_ = Intern("UTF8_STRING");
+    net_wm_state_ = Intern("_NET_WM_STATE");
+    net_wm_state_fullscreen_ = Intern("_NET_WM_STATE_FULLSCREEN");
+    net_wm_state_above_ = Intern("_NET_WM_STATE_ABOVE");
+    motif_hints_ = Intern("_MOTIF_WM_HINTS");
+    post_atom_ = Intern("_HOSTWIN_POST_MESSAGE");
+    net_wm_pid_ = Intern("_NET_WM_PID");
+    gc_ = XCreateGC(display_, root_, 0, nullptr);
+    // Auto-repeat then sends presses alone, as the platform's keyboard does.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display_, True, &supported);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    const char *no_shm = std::getenv("HOSTWIN_X11_NO_SHM");
+    shm_available_ =
+        !(no_shm && *no_shm == '1') && XShmQueryVersion(display_, &major, &minor, &pixmaps) == True;
+    static char empty[8] = {};
+    const Pixmap blank = XCreateBitmapFromData(display_, root_, empty, 1, 1);
+    XColor black{};
+    invisible_cursor_ = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(display_, blank);
+    if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_pipe_[0] = wake_pipe_[1] = -1;
+    // A host ends its programs with SIGTERM, a terminal with SIGINT: both end the run the way
+    // a session end does, with the windows destroyed.
+    end_pipe = wake_pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = RequestEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    if (host_) {
+        // The host's window going away ends the run too.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, host_, &attributes);
+        XSelectInput(display_, host_, attributes.your_event_mask | StructureNotifyMask);
+    }
+    sound_ = MakeSoundOutput();
+}
+
+X11Driver::~X11Driver() {
+    // The process is ending: the server frees the windows and grabs with the connection.
+}
+
+Atom X11Driver::Intern(const char *name) {
+    return XInternAtom(display_, name, False);
+}
+
+std::uint64_t X11Driver::Now() {
+    return MonotonicMs();
+}
+
+void X11Driver::PushEnd() {
+    if (ended_)
+        return;
+    ended_ = true;
+    driver::InputEvent end;
+    end.kind = driver::EventKind::End;
+    Push(std::move(end));
+}
+
+void X11Driver::Sleep(std::uint64_t ms) {
+    Flush();
+    XFlush(display_);
+    const std::uint64_t until = MonotonicMs() + ms;
+    // A signal cuts the sleep short: the end is delivered at the next look for input.
+    for (std::uint64_t now = MonotonicMs(); now < until && !end_requested; now = MonotonicMs()) {
+        const std::uint64_t left = until - now;
+        timespec ts{static_cast<time_t>(left / 1000), static_cast<long>((left % 1000) * 1000000)};
+        nanosleep(&ts, nullptr);
+    }
+}
+
+void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
+    Flush();
+    ReadEvents();
+    if (!events_.empty())
+        return;
+    XFlush(display_);
+    int timeout = -1;
+    if (deadline) {
+        const std::uint64_t now = MonotonicMs();
+        if (*deadline <= now)
+            return;
+        // Rounded up, so that the wait never ends just before the deadline and spins.
+        const std::uint64_t left = *deadline - now;
+        timeout = left > 24u * 3600u * 1000u ? 24 * 3600 * 1000 : static_cast<int>(left);
+    }
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+    const int count = wake_pipe_[0] >= 0 ? 2 : 1;
+    const int ready = poll(fds, count, timeout);
+    if (ready < 0 && errno != EINTR)
+        return;
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+        char drain[64];
+        while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
+        }
+    }
+    ReadEvents();
+}
+
+std::optional<driver::InputEvent> X11Driver::TakeDueEvent(std::uint64_t) {
+    if (events_.empty())
+        ReadEvents();
+    if (events_.empty())
+        return std::nullopt;
+    driver::InputEvent event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}
+
+void X11Driver::Push(driver::InputEvent event) {
+    event.at = MonotonicMs();
+    events_.push_back(std::move(event));
+}
+
+void X11Driver::ReadEvents() {
+    if (end_requested)
+        PushEnd();
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        Translate(event);
+    }
+}
+
+NativeEntry *X11Driver::Find(::Window xid) {
+    auto it = windows_.find(xid);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+int X11Driver::ScreenWidth() {
+    if (host_) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, host_, &attributes))
+            return attributes.width;
+    }
+    return DisplayWidth(display_, screen_);
+}
+
+int X11Driver::ScreenHeight() {
+    if (host_) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, host_, &attributes))
+            return attributes.height;
+    }
+    return DisplayHeight(display_, screen_);
+}
+
+void X11Driver::TranslateKey(XKeyEvent &key, bool down) {
+    NativeEntry *entry = Find(key.window);
+    // A grab sends the keyboard to the grabbing window; every other window takes keys only
+    // while it is enabled.
+    if (entry && (entry->state.style & WS_DISABLED))
+        return;
+    const KeySym keysym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0);
+    const unsigned vk = VirtualKeyOf(keysym);
+    if (!vk)
+        return;
+    driver::InputEvent event;
+    event.kind = driver::EventKind::Key;
+    event.vk = vk;
+    event.down = down;
+    event.alt = (key.state & Mod1Mask) != 0 && vk != VK_MENU;
+    // Evdev key codes are the PC keyboard's scan codes moved up by 8.
+    if (key.keycode >= 8 && key.keycode < 8 + 0x80)
+        event.scan = (key.keycode - 8) | (IsExtendedKey(keysym) ? 0x100u : 0u);
+    Push(std::move(event));
+}
+
+void X11Driver::Translate(XEvent &event) {
+    switch (event.type) {
+    case KeyPress:
+        TranslateKey(event.xkey, true);
+        break;
+    case KeyRelease:
+        TranslateKey(event.xkey, false);
+        break;
+    case MotionNotify: {
+        driver::InputEvent move;
+        move.kind = driver::EventKind::Move;
+        move.x = event.xmotion.x_root;
+        move.y = event.xmotion.y_root;
+        Push(std::move(move));
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        const int button = ButtonIndex(event.xbutton.button);
+        NativeEntry *entry = Find(event.xbutton.window);
+        if (button < 0 || (entry && (entry->state.style & WS_DISABLED) && !entry->grabbed))
+            break;
+        // The press is where the pointer is: a move first, as the platform orders them.
+        driver::InputEvent move;
+        move.kind = driver::EventKind::Move;
+        move.x = event.xbutton.x_root;
+        move.y = event.xbutton.y_root;
+        Push(std::move(move));
+        driver::InputEvent press;
+        press.kind = driver::EventKind::Button;
+        press.button = button;
+        press.down = event.type == ButtonPress;
+        Push(std::move(press));
+        break;
+    }
+    case FocusIn:
+        if (NativeEntry *entry = Find(event.xfocus.window);
+            entry && event.xfocus.mode != NotifyUngrab && event.xfocus.detail != NotifyPointer) {
+            driver::InputEvent focus;
+            focus.kind = driver::EventKind::Focus;
+            focus.window = entry->state.handle;
+            Push(std::move(focus));
+        }
+        break;
+    case Expose:
+        if (NativeEntry *entry = Find(event.xexpose.window); entry && entry->pixels) {
+            entry->exposed = true;
+            entry->pixels->MarkChanged({event.xexpose.x, event.xexpose.y,
+                                        event.xexpose.x + event.xexpose.width,
+                                        event.xexpose.y + event.xexpose.height});
+        }
+        break;
+    case MapNotify:
+        if (NativeEntry *entry = Find(event.xmap.window)) {
+            entry->viewable = true;
+            if (entry->full_screen && !entry->grabbed)
+                Grab(*entry);
+            if (entry->focus_wanted) {
+                entry->focus_wanted = false;
+                XSetInputFocus(display_, entry->xid, RevertToParent, CurrentTime);
+            }
+        }
+        break;
+    case UnmapNotify:
+        if (NativeEntry *entry = Find(event.xunmap.window))
+            entry->viewable = false;
+        break;
+    case ConfigureNotify:
+        if (NativeEntry *entry = Find(event.xconfigure.window);
+            entry && !entry->state.parent && !entry->full_screen && !host_) {
+            // A window manager's frame puts the window elsewhere on the screen than its
+            // parent-relative place says: ask the server where it is.
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display_, entry->xid, root_, 0, 0, &x, &y, &child);
+            const RECT placed{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
+            const RECT &known = entry->state.screen;
+            if (placed.left != known.left || placed.top != known.top ||
+                placed.right != known.right || placed.bottom != known.bottom) {
+                entry->state.screen = placed;
+                driver::InputEvent moved;
+                moved.kind = driver::EventKind::Placed;
+                moved.window = entry->state.handle;
+                moved.rect = placed;
+                Push(std::move(moved));
+            }
+        }
+        break;
+    case DestroyNotify:
+        if (host_ && event.xdestroywindow.window == host_) {
+            PushEnd();
+            break;
+        }
+        if (auto it = foreign_parents_.find(event.xdestroywindow.window);
+            it != foreign_parents_.end() && event.xdestroywindow.event == it->first) {
+            driver::InputEvent gone;
+            gone.kind = driver::EventKind::Gone;
+            gone.window = it->second;
+            foreign_parents_.erase(it);
+            Push(std::move(gone));
+        }
+        break;
+    case ClientMessage: {
+        NativeEntry *entry = Find(event.xclient.window);
+        const bool to_own_host = own_host_ && event.xclient.window == host_;
+        if ((!entry && !to_own_host) || event.xclient.format != 32)
+            break;
+        const auto &l = event.xclient.data.l;
+        const bool close_box =
+            event.xclient.message_type == wm_protocols_ && static_cast<Atom>(l[0]) == wm_delete_;
+        if (to_own_host) {
+            if (close_box)
+                PushEnd();
+        } else if (close_box) {
+            driver::InputEvent close;
+            close.kind = driver::EventKind::Close;
+            close.window = entry->state.handle;
+            Push(std::move(close));
+        } else if (entry && event.xclient.message_type == post_atom_) {
+            // Each long carries 32 bits on the wire: the two halves of each parameter.
+            const auto half = [](long v) { return static_cast<std::uint64_t>(v) & 0xFFFFFFFFu; };
+            driver::InputEvent posted;
+            posted.kind = driver::EventKind::Posted;
+            posted.window = entry->state.handle;
+            posted.message = static_cast<UINT>(half(l[0]));
+            posted.wparam = static_cast<WPARAM>(half(l[1]) | (half(l[2]) << 32));
+            posted.lparam = static_cast<LPARAM>(half(l[3]) | (half(l[4]) << 32));
+            Push(std::move(posted));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::optional<POINT> X11Driver::PointerPosition() {
+    ::Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display_, Screen(), &root, &child, &rx, &ry, &wx, &wy, &mask))
+        return std::nullopt;
+    return POINT{wx, wy};
+}
+
+void X11Driver::WarpPointer(POINT screen) {
+    // The pointer belongs to the host.
+    if (host_)
+        return;
+    XWarpPointer(display_, None, root_, 0, 0, 0, 0, screen.x, screen.y);
+    XFlush(display_);
+}
+
+void X11Driver::ShowPointer(bool visible) {
+    if (visible == pointer_visible_)
+        return;
+    pointer_visible_ = visible;
+    for (auto &[xid, entry] : windows_) {
+        XDefineCursor(display_, xid, visible ? None : invisible_cursor_);
+        if (entry->grabbed)
+            XChangeActivePointerGrab(display_,
+                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                     visible ? None : invisible_cursor_, CurrentTime);
+    }
+    XFlush(display_);
+}
+
+bool X11Driver::PostToOther(driver::NativeWindow window, std::uint32_t, UINT message, WPARAM wparam,
+                            LPARAM lparam) {
+    if (!window)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window>(window);
+    event.xclient.message_type = post_atom_;
+    event.xclient.format = 32;
+    const auto w = static_cast<std::uint64_t>(wparam), l = static_cast<std::uint64_t>(lparam);
+    event.xclient.data.l[0] = static_cast<long>(message);
+    event.xclient.data.l[1] = static_cast<long>(w & 0xFFFFFFFFu);
+    event.xclient.data.l[2] = static_cast<long>(w >> 32);
+    event.xclient.data.l[3] = static_cast<long>(l & 0xFFFFFFFFu);
+    event.xclient.data.l[4] = static_cast<long>(l >> 32);
+    const unsigned long errors = ErrorCount();
+    XSendEvent(display_, static_cast<::Window>(window), False, NoEventMask, &event);
+    XSync(display_, False);
+    return ErrorCount() == errors;
+}
+
+bool X11Driver::NativeExists(driver::NativeWindow window) {
+    if (!window)
+        return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, static_cast<::Window>(window), &attributes) != 0;
+}
+
+winmm::SoundOutput &X11Driver::Sound() {
+    return *sound_;
+}
+
+namespace {
+
+// A host that covers the screen with a window of its own marks it as the virtual root.
+::Window VirtualRoot(Display *display, ::Window root) {
+    const Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
+    ::Window parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = root;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && found == root; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(display, children[i], vroot, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data && items == 1 && format == 32)
+                found = *reinterpret_cast<::Window *>(data);
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// A window to try a saver in: managed, three quarters of the screen, named after the program.
+::Window MakeOwnHost(Display *display) {
+    const int screen = DefaultScreen(display);
+    const int w = DisplayWidth(display, screen) * 3 / 4, h = DisplayHeight(display, screen) * 3 / 4;
+    const ::Window window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), 0, 0, BlackPixel(display, screen));
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    const char *name = n > 0 ? std::strrchr(path, '/') : nullptr;
+    XStoreName(display, window, name ? name + 1 : "hostwin");
+    Atom close_box = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &close_box, 1);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    // Its size is the screen's size for the program: wait until the server has shown it.
+    for (XEvent event;;) {
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+        if (event.type == MapNotify)
+            break;
+    }
+    return window;
+}
+
+} // namespace
+
+std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, const HostWindow &host,
+                                           std::string &why) {
+    InstallErrorHandlers();
+    Display *display = XOpenDisplay(display_name);
+    if (!display) {
+        const char *name = display_name ? display_name : std::getenv("DISPLAY");
+        why = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+        return nullptr;
+    }
+    const int screen = DefaultScreen(display);
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(DefaultVisual(display, screen));
+    int count = 0;
+    XVisualInfo *info = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    const bool true_colour = info && count > 0 && info->c_class == TrueColor &&
+                             info->red_mask == 0xFF0000 && info->green_mask == 0x00FF00 &&
+                             info->blue_mask == 0x0000FF;
+    if (info)
+        XFree(info);
+    if (!true_colour || DefaultDepth(display, screen) < 24) {
+        why = "the X display's default visual is not 24-bit true colour";
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    ::Window host_window = 0;
+    switch (host.kind) {
+    case HostWindow::Kind::Normal:
+        break;
+    case HostWindow::Kind::Window: {
+        XWindowAttributes attributes{};
+        const unsigned long errors = ErrorCount();
+        if (!host.id || !XGetWindowAttributes(display, host.id, &attributes) ||
+            ErrorCount() != errors) {
+            char text[64];
+            std::snprintf(text, sizeof text, "the host's window 0x%lx does not exist", host.id);
+            why = text;
+            XCloseDisplay(display);
+            return nullptr;
+        }
+        host_window = host.id;
+        break;
+    }
+    case HostWindow::Kind::Root:
+        host_window = VirtualRoot(display, RootWindow(display, screen));
+        break;
+    case HostWindow::Kind::OwnWindow:
+        host_window = MakeOwnHost(display);
+        break;
+    }
+    return std::make_unique<X11Driver>(display, host_window,
+                                       host.kind == HostWindow::Kind::OwnWindow);
+}
+
+} // namespace hostwin::x11
