@@ -12,25 +12,21 @@
 HBITMAP LoadedBitmap;
 HPALETTE LoadedPalette;
 
-static BOOL ReadExactly(HFILE file, void *to, UINT count)
-{
+static BOOL ReadExactly(HFILE file, void *to, UINT count) {
     return _lread(file, to, count) == count;
 }
 
-static void FreeBlock(HGLOBAL block)
-{
+static void FreeBlock(HGLOBAL block) {
     GlobalUnlock(block);
     GlobalFree(block);
 }
 
-static DWORD LittleEndian32(const BYTE *p)
-{
+static DWORD LittleEndian32(const BYTE *p) {
     return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
 }
 
 /* The core header becomes an info header in place, so later steps see one form only. */
-static void WidenCoreHeader(BITMAPINFOHEADER *header)
-{
+static void WidenCoreHeader(BITMAPINFOHEADER *header) {
     const BITMAPCOREHEADER *core = (const BITMAPCOREHEADER *)header;
     WORD width = core->bcWidth, height = core->bcHeight;
     WORD planes = core->bcPlanes, bitCount = core->bcBitCount;
@@ -50,8 +46,7 @@ static void WidenCoreHeader(BITMAPINFOHEADER *header)
 
 /* Rows of whole 32-bit words times the height. Sizes that do not fit 32 bits are refused: the
    block would not cover the rows the header announces. */
-static BOOL ComputeImageSize(BITMAPINFOHEADER *header)
-{
+static BOOL ComputeImageSize(BITMAPINFOHEADER *header) {
     long long bits = (long long)header->biBitCount * header->biWidth;
     long long row, size;
 
@@ -63,8 +58,7 @@ static BOOL ComputeImageSize(BITMAPINFOHEADER *header)
     return size >= -0x80000000LL && size <= 0x7FFFFFFFLL;
 }
 
-static void WidenCoreTable(RGBQUAD *table, int count)
-{
+static void WidenCoreTable(RGBQUAD *table, int count) {
     const BYTE *triples = (const BYTE *)table;
     int i;
 
@@ -77,8 +71,7 @@ static void WidenCoreTable(RGBQUAD *table, int count)
     }
 }
 
-static BOOL BuildPalette(const RGBQUAD *table, int count)
-{
+static BOOL BuildPalette(const RGBQUAD *table, int count) {
     HGLOBAL block = GlobalAlloc(GHND, 8 + 4 * count);
     LOGPALETTE *palette;
     int i;
@@ -99,9 +92,10 @@ static BOOL BuildPalette(const RGBQUAD *table, int count)
     return TRUE;
 }
 
-/* Reads up to the computed size in chunks; a short read ends the image where the file ends. */
-static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header)
-{
+/* Reads up to the computed size in chunks; a short read ends the image where the file ends.
+   The block is not cleared when it is allocated, so the rows the file does not have are
+   cleared here: they show colour 0 rather than whatever the memory held before. */
+static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header) {
     LONG remaining = (LONG)header->biSizeImage;
 
     while (remaining > 0) {
@@ -111,6 +105,7 @@ static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header)
             return FALSE;
         remaining -= (LONG)got;
         if (got < asked) {
+            ZeroMemory(pixels + got, (SIZE_T)remaining);
             header->biSizeImage -= (DWORD)remaining;
             break;
         }
@@ -119,8 +114,7 @@ static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header)
     return TRUE;
 }
 
-static int LoadFromOpenFile(HWND window, HFILE file)
-{
+static int LoadFromOpenFile(HWND window, HFILE file) {
     BYTE fileHeader[FILE_HEADER_SIZE];
     HGLOBAL headerBlock, pixelBlock;
     BITMAPINFO *info;
@@ -223,8 +217,7 @@ static int LoadFromOpenFile(HWND window, HFILE file)
     return LOAD_OK;
 }
 
-int LoadBitmapFile(HWND window, LPCSTR path)
-{
+int LoadBitmapFile(HWND window, LPCSTR path) {
     HFILE file = _lopen(path, OF_READ);
     int result;
 

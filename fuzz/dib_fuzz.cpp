@@ -2,11 +2,13 @@
 // program hands them over, never crash and never read outside the caller's buffers: the
 // header buffer is as long as a header of its kind with a full 256-entry table, the pixel
 // buffer exactly as long as the input's rest (and biSizeImage says no more than that), so
-// AddressSanitizer catches a read one byte too far. Every object made is released again.
+// AddressSanitizer catches a read one byte too far. Or the pixels lie in a global block just as
+// long, and biSizeImage says what it likes: the block's end is then the bound. Every object
+// made is released again.
 //
 // Input: 1 control byte (bit 0 DIB_PAL_COLORS, bits 1-2 stretch mode, bits 3-6 the raster
-// operation), 8 little-endian 32-bit numbers (destination x, y, w, h; source x, y, w, h), the
-// header and its table, then the pixel bytes.
+// operation, bit 7 the pixels in a global block), 8 little-endian 32-bit numbers (destination x, y,
+// w, h; source x, y, w, h), the header and its table, then the pixel bytes.
 #include <windows.h>
 
 #include <hostwin/testing.h>
@@ -23,6 +25,8 @@ namespace {
 constexpr DWORD kRops[16] = {SRCCOPY,     SRCPAINT,  SRCAND,     SRCINVERT, SRCERASE, NOTSRCCOPY,
                              NOTSRCERASE, MERGECOPY, MERGEPAINT, PATCOPY,   PATPAINT, PATINVERT,
                              DSTINVERT,   BLACKNESS, WHITENESS,  0x00A000C9};
+
+constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 20;
 
 struct Reader {
     const std::uint8_t *data;
@@ -99,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const UINT usage = (control & 1) ? DIB_PAL_COLORS : DIB_RGB_COLORS;
     const int mode = ((control >> 1) & 3) + 1;
     const DWORD rop = kRops[(control >> 3) & 15];
+    const bool in_block = (control & 0x80) != 0;
     int rect[8];
     for (int &v : rect)
         v = in.I32();
@@ -118,7 +123,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t bits_length = std::max<std::size_t>(in.size, 1);
     auto bits = std::make_unique<std::uint8_t[]>(bits_length);
     std::memcpy(bits.get(), in.data, in.size);
-    if (header_size >= 40 && info_length >= 40) {
+    HGLOBAL block = nullptr;
+    const std::uint8_t *pixels = bits.get();
+    if (in_block) {
+        // Rows past the block read as zero bytes, so nothing bounds the picture but the
+        // header: keep it small enough to run many inputs a second.
+        std::uint64_t width = 0, height = 0;
+        if (header_size == 12 && info_length >= 12) {
+            const auto *c = reinterpret_cast<const BITMAPCOREHEADER *>(info.get());
+            width = c->bcWidth, height = c->bcHeight;
+        } else if (header_size >= 40 && info_length >= 40) {
+            const auto *h = reinterpret_cast<const BITMAPINFOHEADER *>(info.get());
+            width = static_cast<std::uint64_t>(std::abs(static_cast<long long>(h->biWidth)));
+            height = static_cast<std::uint64_t>(std::abs(static_cast<long long>(h->biHeight)));
+        }
+        if (width * height > kMaxBlockPixels)
+            return 0;
+        block = GlobalAlloc(GMEM_FIXED, bits_length);
+        if (!block)
+            return 0;
+        pixels = static_cast<const std::uint8_t *>(
+            std::memcpy(GlobalLock(block), bits.get(), bits_length));
+    } else if (header_size >= 40 && info_length >= 40) {
         auto *h = reinterpret_cast<BITMAPINFOHEADER *>(info.get());
         if (h->biSizeImage == 0 || h->biSizeImage > bits_length)
             h->biSizeImage = static_cast<DWORD>(bits_length);
@@ -142,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     RealizePalette(dc);
     SetStretchBltMode(dc, mode);
 
-    HBITMAP bitmap = CreateDIBitmap(memory, header, CBM_INIT, bits.get(), bitmap_info, usage);
+    HBITMAP bitmap = CreateDIBitmap(memory, header, CBM_INIT, pixels, bitmap_info, usage);
     if (bitmap) {
         BITMAP bm{};
         Check(GetObjectA(bitmap, sizeof bm, &bm) == static_cast<int>(sizeof bm));
@@ -155,12 +181,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(DeleteObject(bitmap));
     }
     StretchDIBits(dc, rect[0], rect[1], rect[2], rect[3], rect[4], rect[5], rect[6], rect[7],
-                  bits.get(), bitmap_info, usage, rop);
+                  pixels, bitmap_info, usage, rop);
     // The whole picture, scaled to the window.
     const bool info_header = header_size >= 40 && info_length >= 40;
     const int width = info_header ? header->biWidth : 8;
     const int height = info_header ? header->biHeight : 8;
-    StretchDIBits(dc, 0, 0, 48, 32, 0, 0, width, height, bits.get(), bitmap_info, usage, SRCCOPY);
+    StretchDIBits(dc, 0, 0, 48, 32, 0, 0, width, height, pixels, bitmap_info, usage, SRCCOPY);
+    if (block)
+        GlobalFree(block);
 
     SelectPalette(memory, static_cast<HPALETTE>(old_palette), FALSE);
     DeleteDC(memory);

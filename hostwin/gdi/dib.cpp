@@ -1,6 +1,9 @@
 #include "gdi/dib.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <vector>
 
 namespace hostwin::gdi::dib {
 
@@ -60,6 +63,103 @@ void Layout(Format &f) {
     f.image_bytes = f.stride > std::numeric_limits<std::uint64_t>::max() / rows
                         ? std::numeric_limits<std::uint64_t>::max()
                         : f.stride * rows;
+}
+
+// How many bytes of the stored row `stored` lie within the first `readable` bytes.
+std::uint64_t RowBytesWithin(std::uint64_t stored, std::uint64_t stride, std::uint64_t readable) {
+    if (stored > readable / stride)
+        return 0;
+    return std::min(stride, readable - stored * stride);
+}
+
+// The byte order of a pixel in memory is the byte order of the host's numbers only on a
+// little-endian host; elsewhere the pixels are put together a byte at a time.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// 8 bits, eight pixels a round: the work of a pixel is two loads and a store, and the loop's
+// own counting would otherwise cost as much again.
+void Indexed8(const std::uint8_t *src, std::size_t count, const std::uint32_t *colors,
+              std::uint32_t *out) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        out[i] = colors[src[i]];
+        out[i + 1] = colors[src[i + 1]];
+        out[i + 2] = colors[src[i + 2]];
+        out[i + 3] = colors[src[i + 3]];
+        out[i + 4] = colors[src[i + 4]];
+        out[i + 5] = colors[src[i + 5]];
+        out[i + 6] = colors[src[i + 6]];
+        out[i + 7] = colors[src[i + 7]];
+    }
+    for (; i < count; ++i)
+        out[i] = colors[src[i]];
+}
+
+// 24 bits: four pixels from three whole words. Blue, green, red in memory is 0x00RRGGBB read
+// as a little-endian number.
+void Rgb24(const std::uint8_t *src, std::size_t count, std::uint32_t *out) {
+    std::size_t i = 0;
+    if constexpr (kLittleEndian) {
+        for (; i + 4 <= count; i += 4, src += 12) {
+            std::uint32_t w[3];
+            std::memcpy(w, src, sizeof w);
+            out[i] = w[0] & 0xFFFFFF;
+            out[i + 1] = (w[0] >> 24 | w[1] << 8) & 0xFFFFFF;
+            out[i + 2] = (w[1] >> 16 | w[2] << 16) & 0xFFFFFF;
+            out[i + 3] = w[2] >> 8;
+        }
+    }
+    for (; i < count; ++i, src += 3)
+        out[i] = static_cast<std::uint32_t>(src[2]) << 16 |
+                 static_cast<std::uint32_t>(src[1]) << 8 | src[0];
+}
+
+void Rgb32(const std::uint8_t *src, std::size_t count, std::uint32_t *out) {
+    for (std::size_t i = 0; i < count; ++i, src += 4) {
+        if constexpr (kLittleEndian) {
+            std::uint32_t v;
+            std::memcpy(&v, src, sizeof v);
+            out[i] = v & 0xFFFFFF;
+        } else {
+            out[i] = static_cast<std::uint32_t>(src[2]) << 16 |
+                     static_cast<std::uint32_t>(src[1]) << 8 | src[0];
+        }
+    }
+}
+
+// The pixels [left, right) of one stored row.
+void ConvertRow(const Format &f, const std::uint8_t *row, int left, int right, std::uint32_t *o) {
+    const auto *colors = f.colors.data();
+    const auto count = static_cast<std::size_t>(right - left);
+    switch (f.bits) {
+    case 1:
+        for (int x = left; x < right; ++x)
+            *o++ = colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 4:
+        for (int x = left; x < right; ++x)
+            *o++ = colors[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+        break;
+    case 8:
+        Indexed8(row + left, count, colors, o);
+        break;
+    case 16:
+        // Five bits a channel, widened so that full intensity stays full.
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t v = row[2 * x] | static_cast<std::uint32_t>(row[2 * x + 1]) << 8;
+            const std::uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+            *o++ = ((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | (b << 3) | (b >> 2);
+        }
+        break;
+    case 24:
+        Rgb24(row + 3 * static_cast<std::size_t>(left), count, o);
+        break;
+    case 32:
+        Rgb32(row + 4 * static_cast<std::size_t>(left), count, o);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -134,55 +234,31 @@ bool BitsCover(const Format &format, std::uint64_t available) {
     return format.image_bytes <= vouched && format.image_bytes <= available;
 }
 
-void Convert(const Format &f, const void *bits, int left, int top, int right, int bottom,
-             std::uint32_t *out, std::size_t out_stride) {
-    const auto *base = static_cast<const std::byte *>(bits);
-    const auto *colors = f.colors.data();
+void Convert(const Format &f, const void *bits, std::uint64_t readable, int left, int top,
+             int right, int bottom, std::uint32_t *out, std::size_t out_stride) {
+    if (right <= left)
+        return;
+    const auto *base = static_cast<const std::uint8_t *>(bits);
+    // A row the readable bytes cut short is completed with zeros in a copy of the bytes the
+    // columns need, starting at a whole byte for every depth.
+    const int aligned_left = left & ~7;
+    const auto bits_per_pixel = static_cast<std::uint64_t>(f.bits);
+    const std::uint64_t first_byte = static_cast<std::uint64_t>(aligned_left) * bits_per_pixel / 8;
+    const std::uint64_t end_byte = (static_cast<std::uint64_t>(right) * bits_per_pixel + 7) / 8;
+    std::vector<std::uint8_t> completed;
     for (int y = top; y < bottom; ++y, out += out_stride) {
         const std::uint64_t stored = f.top_down ? static_cast<std::uint64_t>(y)
                                                 : static_cast<std::uint64_t>(f.height - 1 - y);
-        const auto *row = reinterpret_cast<const std::uint8_t *>(base + stored * f.stride);
-        std::uint32_t *o = out;
-        switch (f.bits) {
-        case 1:
-            for (int x = left; x < right; ++x)
-                *o++ = colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
-            break;
-        case 4:
-            for (int x = left; x < right; ++x)
-                *o++ = colors[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
-            break;
-        case 8:
-            for (int x = left; x < right; ++x)
-                *o++ = colors[row[x]];
-            break;
-        case 16:
-            // Five bits a channel, widened so that full intensity stays full.
-            for (int x = left; x < right; ++x) {
-                const std::uint32_t v = row[2 * x] | static_cast<std::uint32_t>(row[2 * x + 1])
-                                                         << 8;
-                const std::uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-                *o++ =
-                    ((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | (b << 3) | (b >> 2);
-            }
-            break;
-        case 24: {
-            const std::uint8_t *px = row + 3 * static_cast<std::size_t>(left);
-            for (int x = left; x < right; ++x, px += 3)
-                *o++ = static_cast<std::uint32_t>(px[2]) << 16 |
-                       static_cast<std::uint32_t>(px[1]) << 8 | px[0];
-            break;
+        const std::uint64_t within = RowBytesWithin(stored, f.stride, readable);
+        if (within >= end_byte) {
+            ConvertRow(f, base + stored * f.stride, left, right, out);
+            continue;
         }
-        case 32: {
-            const std::uint8_t *px = row + 4 * static_cast<std::size_t>(left);
-            for (int x = left; x < right; ++x, px += 4)
-                *o++ = static_cast<std::uint32_t>(px[2]) << 16 |
-                       static_cast<std::uint32_t>(px[1]) << 8 | px[0];
-            break;
-        }
-        default:
-            break;
-        }
+        completed.assign(end_byte - first_byte, 0);
+        if (within > first_byte)
+            std::memcpy(completed.data(), base + stored * f.stride + first_byte,
+                        within - first_byte);
+        ConvertRow(f, completed.data(), left - aligned_left, right - aligned_left, out);
     }
 }
 

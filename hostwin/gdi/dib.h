@@ -1,7 +1,8 @@
 // Device-independent bitmaps: the header forms, the colour table, the row layout, and the
 // conversion of rows into the device's 0x00RRGGBB pixels. Every size is checked before a byte
 // is read: a header is read only as far as it says it reaches (and never past `available`),
-// the colour table never past 256 entries, and pixel rows only as far as the caller vouches.
+// the colour table never past 256 entries, and pixel rows only as far as the caller vouches
+// or the memory holding them reaches.
 #pragma once
 
 #include "gdi/object.h"
@@ -48,8 +49,9 @@ std::optional<Format> ReadDimensions(const void *header);
 bool BitsCover(const Format &format, std::uint64_t available = kUnbounded);
 
 // Converts the image rows [top, bottom) (counted from the top) and columns [left, right) into
-// pixels, `out` holding right - left pixels a row, `out_stride` pixels apart.
-void Convert(const Format &format, const void *bits, int left, int top, int right, int bottom,
-             std::uint32_t *out, std::size_t out_stride);
+// pixels, `out` holding right - left pixels a row, `out_stride` pixels apart. Only the first
+// `readable` bytes from `bits` are read; the rows' bytes past them count as zero.
+void Convert(const Format &format, const void *bits, std::uint64_t readable, int left, int top,
+             int right, int bottom, std::uint32_t *out, std::size_t out_stride);
 
 } // namespace hostwin::gdi::dib

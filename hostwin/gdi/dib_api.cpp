@@ -5,6 +5,7 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "gdi/blit.h"
+#include "kernel/global_memory.h"
 
 #include <new>
 #include <vector>
@@ -20,17 +21,29 @@ const Palette &PaletteFor(const DeviceContext *dc) {
     return dc && dc->palette ? *dc->palette : *DefaultPalette();
 }
 
+// How many bytes of the rows at `bits` may be read. The platform reads every row a BI_RGB
+// header describes, whatever biSizeImage says; that is safe where the rows lie in one of our
+// own global blocks, whose end is known. Of memory we cannot place, no more is read than the
+// caller announced. Nothing when the caller announced less than the rows need.
+std::optional<std::uint64_t> ReadableBits(const dib::Format &format, const void *bits) {
+    if (const auto block = kernel::global_memory::BytesFrom(bits))
+        return block->size();
+    if (!dib::BitsCover(format))
+        return std::nullopt;
+    return format.image_bytes;
+}
+
 } // namespace
 
 std::shared_ptr<Bitmap> BitmapFromDib(const dib::Format &size, const dib::Format &format,
-                                      const void *bits) {
+                                      const void *bits, std::uint64_t readable) {
     const bool same = size.width == format.width && size.height == format.height;
     auto bitmap = MakeBitmap(size.width, size.height, 32, !same || !bits);
     if (!bitmap || !bits)
         return bitmap;
     if (same) {
-        dib::Convert(format, bits, 0, 0, format.width, format.height, bitmap->pixels.get(),
-                     static_cast<std::size_t>(bitmap->width));
+        dib::Convert(format, bits, readable, 0, 0, format.width, format.height,
+                     bitmap->pixels.get(), static_cast<std::size_t>(bitmap->width));
         return bitmap;
     }
     // Scan lines count from the bottom in a bottom-up DIB and from the top in a top-down one,
@@ -39,7 +52,7 @@ std::shared_ptr<Bitmap> BitmapFromDib(const dib::Format &size, const dib::Format
     const int rows = std::min(format.height, bitmap->height);
     const int first_row = format.top_down ? 0 : format.height - rows;
     const int first_line = format.top_down ? 0 : bitmap->height - rows;
-    dib::Convert(format, bits, 0, first_row, columns, first_row + rows,
+    dib::Convert(format, bits, readable, 0, first_row, columns, first_row + rows,
                  bitmap->pixels.get() + static_cast<std::size_t>(first_line) * bitmap->width,
                  static_cast<std::size_t>(bitmap->width));
     return bitmap;
@@ -73,12 +86,13 @@ HBITMAP MakeDibBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const
         gdi::dib::ReadInfo(info, gdi::dib::kUnbounded, usage, gdi::PaletteFor(dc.get()));
     if (!format)
         return nullptr;
-    if (!gdi::dib::BitsCover(*format)) {
+    const auto readable = gdi::ReadableBits(*format, bits);
+    if (!readable) {
         // The header announces more rows than its image size holds.
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto bitmap = gdi::BitmapFromDib(*size, *format, bits);
+    auto bitmap = gdi::BitmapFromDib(*size, *format, bits, *readable);
     return bitmap ? static_cast<HBITMAP>(gdi::Insert(std::move(bitmap))) : nullptr;
 }
 
@@ -93,7 +107,8 @@ int DrawDib(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int
         gdi::dib::ReadInfo(info, gdi::dib::kUnbounded, usage, gdi::PaletteFor(dc.get()));
     if (!format)
         return 0;
-    if (!bits || !gdi::dib::BitsCover(*format)) {
+    const auto readable = bits ? gdi::ReadableBits(*format, bits) : std::nullopt;
+    if (!readable) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -140,7 +155,7 @@ int DrawDib(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    gdi::dib::Convert(*format, bits, static_cast<int>(left), static_cast<int>(top),
+    gdi::dib::Convert(*format, bits, *readable, static_cast<int>(left), static_cast<int>(top),
                       static_cast<int>(right), static_cast<int>(bottom), pixels.data(), width);
     gdi::SourceImage source;
     source.pixels = pixels.data();

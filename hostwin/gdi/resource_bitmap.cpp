@@ -23,7 +23,7 @@ std::shared_ptr<Bitmap> FromPackedDib(std::span<const std::byte> data) {
     const std::uint64_t offset = format->header_size + format->table_bytes;
     if (offset > data.size() || !dib::BitsCover(*format, data.size() - offset))
         return nullptr;
-    return BitmapFromDib(*format, *format, data.data() + offset);
+    return BitmapFromDib(*format, *format, data.data() + offset, data.size() - offset);
 }
 
 std::shared_ptr<Bitmap> FromResource(HINSTANCE instance, LPCSTR name) {

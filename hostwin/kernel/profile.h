@@ -23,18 +23,20 @@ dos::Resolved FileFor(LPCSTR name);
 enum class LineKind { Blank, Comment, Section, Entry, Other };
 
 struct Line {
-    std::uint64_t start = 0;       // offset of the line's first byte
-    std::uint64_t content_end = 0; // offset of its line end (CR LF or LF), or of the file's end
+    std::uint64_t start = 0;       // offset of the line's first byte (after a byte order mark)
+    std::uint64_t content_end = 0; // offset of its line end (LF, CR LF or CR), or of the file's end
     std::uint64_t next = 0;        // offset of the next line
     bool has_newline = false;
     bool crlf = false;
+    bool cr = false; // ended by a carriage return alone
     LineKind kind = LineKind::Blank;
     std::string_view name;  // section or key name, trimmed; valid until the next line is read
     std::string_view value; // an entry's value, trimmed, quotes kept
 };
 
-// Reads an open file from its start, one line at a time, in bounded memory. Text after a NUL
-// byte in a line is not part of the line's meaning.
+// Reads an open file from its start, one line at a time, in bounded memory. A line ends at LF,
+// CR LF or a CR alone; a UTF-8 byte order mark at the start of the file is no part of the first
+// line. Text after a NUL byte in a line is not part of the line's meaning.
 class LineReader {
   public:
     explicit LineReader(int fd);

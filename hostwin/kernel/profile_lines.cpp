@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,25 +15,30 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
+// The blanks the platform trims around names and values: white space and the old end-of-file
+// mark (Ctrl+Z).
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
 }
+
+// The UTF-8 byte order mark an editor may put at the start of the file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void Classify(std::string_view text, Line &line) {
     if (const auto nul = text.find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
+    text = Trim(text);
     line.name = {};
     line.value = {};
+    const auto close = text.rfind(']');
     if (text.empty()) {
         line.kind = LineKind::Blank;
     } else if (text.front() == ';') {
         line.kind = LineKind::Comment;
-    } else if (text.front() == '[') {
+    } else if (text.front() == '[' && close != std::string_view::npos) {
+        // The name runs to the last bracket; a line without one opens no section.
         line.kind = LineKind::Section;
-        text.remove_prefix(1);
-        line.name = Trim(text.substr(0, text.find(']')));
+        line.name = Trim(text.substr(1, close - 1));
     } else if (const auto eq = text.find('='); eq != std::string_view::npos) {
         line.kind = LineKind::Entry;
         line.name = Trim(text.substr(0, eq));
@@ -100,37 +106,44 @@ bool LineReader::Next(Line &line) {
         return false;
     text_.clear();
     line.start = offset_ + pos_;
-    bool last_was_cr = false;
+    line.has_newline = line.crlf = line.cr = false;
     for (;;) {
         if (pos_ >= len_ && !Fill()) {
             // The last line has no line end.
             line.content_end = offset_ + pos_;
             line.next = line.content_end;
-            line.has_newline = false;
-            line.crlf = false;
             break;
         }
         const char *begin = chunk_.data() + pos_;
-        const void *found = std::memchr(begin, '\n', len_ - pos_);
-        const std::size_t take =
-            found ? static_cast<std::size_t>(static_cast<const char *>(found) - begin)
-                  : len_ - pos_;
-        if (take > 0) {
-            last_was_cr = begin[take - 1] == '\r';
-            const std::size_t room = kLineCap - text_.size();
-            text_.append(begin, take < room ? take : room);
-        }
+        const char *end = chunk_.data() + len_;
+        const char *found = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+        const auto take = static_cast<std::size_t>(found - begin);
+        const std::size_t room = kLineCap - text_.size();
+        text_.append(begin, take < room ? take : room);
         pos_ += take;
-        if (found) {
-            line.has_newline = true;
-            line.crlf = last_was_cr;
-            line.content_end = offset_ + pos_ - (last_was_cr ? 1 : 0);
-            ++pos_;
-            line.next = offset_ + pos_;
-            break;
+        if (found == end)
+            continue;
+        line.has_newline = true;
+        line.content_end = offset_ + pos_;
+        ++pos_;
+        if (*found == '\r') {
+            // CR LF, or a carriage return alone, as old editors end lines.
+            if (pos_ < len_ || Fill()) {
+                line.crlf = chunk_[pos_] == '\n';
+                if (line.crlf)
+                    ++pos_;
+            }
+            line.cr = !line.crlf;
         }
+        line.next = offset_ + pos_;
+        break;
     }
-    Classify(text_, line);
+    std::string_view text = text_;
+    if (line.start == 0 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        line.start = kByteOrderMark.size();
+    }
+    Classify(text, line);
     return true;
 }
 

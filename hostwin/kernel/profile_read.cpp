@@ -1,5 +1,5 @@
-// GetPrivateProfileStringA and GetPrivateProfileIntA. Sections of the same name count as one,
-// in file order, and the first entry of a key wins.
+// GetPrivateProfileStringA and GetPrivateProfileIntA. Of sections of the same name only the
+// first is read, and in it the first entry of a key wins.
 #include "kernel/profile.h"
 
 #include "core/runtime.h"
@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <optional>
-#include <set>
 #include <string>
 
 #include <unistd.h>
@@ -39,9 +38,11 @@ Found FindValue(const dos::Resolved &file, std::string_view section, std::string
     Line line;
     bool inside = false;
     while (reader.Next(line)) {
-        if (line.kind == LineKind::Section)
+        if (line.kind == LineKind::Section) {
+            if (inside)
+                break;
             inside = SameName(line.name, section);
-        else if (inside && line.kind == LineKind::Entry && SameName(line.name, key)) {
+        } else if (inside && line.kind == LineKind::Entry && SameName(line.name, key)) {
             out.value = std::string(Unquoted(line.value));
             break;
         }
@@ -50,7 +51,8 @@ Found FindValue(const dos::Resolved &file, std::string_view section, std::string
 }
 
 // A list of names, each ending in NUL and the list in one more, as much as the buffer holds:
-// when it runs out, the last name is cut and the list still ends in two NULs.
+// when it runs out, the last name is cut and the list still ends in two NULs. A name the file
+// holds twice is listed twice, as the platform lists it.
 class NameList {
   public:
     NameList(char *buffer, DWORD size) : buffer_(buffer), size_(size) {}
@@ -59,8 +61,6 @@ class NameList {
     bool Add(std::string_view name) {
         if (full_)
             return false;
-        if (!seen_.insert(core::LowerCopy(name)).second)
-            return true;
         if (size_ >= 2 && used_ + name.size() + 2 <= size_) {
             std::memcpy(buffer_ + used_, name.data(), name.size());
             used_ += static_cast<DWORD>(name.size());
@@ -97,7 +97,6 @@ class NameList {
     DWORD size_;
     DWORD used_ = 0;
     bool full_ = false;
-    std::set<std::string> seen_; // holds no more than the buffer does
 };
 
 DWORD ListNames(const dos::Resolved &file, LPCSTR section, char *buffer, DWORD size) {
@@ -114,6 +113,8 @@ DWORD ListNames(const dos::Resolved &file, LPCSTR section, char *buffer, DWORD s
         if (line.kind == LineKind::Section) {
             if (!section && !list.Add(line.name))
                 break;
+            if (section && inside)
+                break; // the keys of the first section of the name only
             if (section)
                 inside = SameName(line.name, section);
         } else if (section && inside && line.kind == LineKind::Entry && !list.Add(line.name)) {
@@ -130,6 +131,40 @@ std::string_view DefaultText(LPCSTR text) {
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
         out.remove_suffix(1);
     return out;
+}
+
+// A number as the platform reads one: the first 29 characters of the value (what its reader's
+// 30-character buffer holds), control characters and blanks before them skipped, an optional
+// sign, a base from a "0x", "0o" or "0b" in front (lower case only; ten otherwise), and the
+// digits of that base that follow, in 32-bit arithmetic that wraps.
+UINT ParseNumber(std::string_view text) {
+    text = text.substr(0, 29);
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::uint32_t base = 10;
+    if (text.size() >= 2 && text[0] == '0') {
+        const char mark = text[1];
+        base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
+        if (base != 10)
+            text.remove_prefix(2);
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const std::uint32_t digit =
+            c >= '0' && c <= '9'   ? static_cast<std::uint32_t>(c - '0')
+            : c >= 'a' && c <= 'z' ? static_cast<std::uint32_t>(c - 'a' + 10)
+            : c >= 'A' && c <= 'Z' ? static_cast<std::uint32_t>(c - 'A' + 10)
+                                   : 99u;
+        if (digit >= base)
+            break;
+        value = value * base + digit;
+    }
+    return negative ? 0u - value : value;
 }
 
 int CapacityOf(DWORD size) {
@@ -169,19 +204,5 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCS
     // An empty value counts as no value here, as the platform's own reader has it.
     if (!found.value || found.value->empty())
         return static_cast<UINT>(fallback);
-    // Leading decimal digits with an optional sign, in 32-bit arithmetic that wraps as the
-    // system's own does: a number of any length gives a defined result.
-    std::string_view text = *found.value;
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10u + static_cast<std::uint32_t>(c - '0');
-    }
-    return negative ? 0u - value : value;
+    return profile::ParseNumber(*found.value);
 }

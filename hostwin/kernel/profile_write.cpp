@@ -59,8 +59,8 @@ struct Survey {
     bool have_section = false;
     std::uint64_t insert_at = 0; // after the first matching section's last entry
     bool insert_needs_eol = false;
-    std::optional<Line> target;                                    // the first entry of the key
-    std::string target_name;                                       // its name as the file spells it
+    std::optional<Line> target; // the first entry of the key in the first section of the name
+    std::string target_name;    // its name as the file spells it
     std::vector<std::pair<std::uint64_t, std::uint64_t>> removals; // whole lines or sections
 };
 
@@ -77,7 +77,7 @@ Survey Scan(int fd, Action action, std::string_view section, std::string_view ke
     std::uint64_t section_start = 0;
     while (reader.Next(line)) {
         if (!s.eol_known && line.has_newline) {
-            s.eol = line.crlf ? "\r\n" : "\n";
+            s.eol = line.crlf ? "\r\n" : line.cr ? "\r" : "\n";
             s.eol_known = true;
         }
         s.size = line.next;
@@ -112,7 +112,8 @@ Survey Scan(int fd, Action action, std::string_view section, std::string_view ke
             continue;
         if (action == Action::DeleteKey)
             s.removals.emplace_back(line.start, line.next);
-        else if (action == Action::SetValue && !s.target) {
+        else if (action == Action::SetValue && first_section_open && !s.target) {
+            // Only the first section of the name is read back, so the value goes there.
             s.target = line;
             s.target_name = std::string(line.name);
         }

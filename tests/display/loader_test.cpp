@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace display_test;
@@ -11,8 +12,7 @@ namespace {
 
 constexpr const char *kPath = "c:\\pictures\\fixture.bmp";
 
-HWND TestWindow()
-{
+HWND TestWindow() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -22,8 +22,7 @@ HWND TestWindow()
                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-std::uint32_t BitmapPixel(HBITMAP bitmap, int x, int y)
-{
+std::uint32_t BitmapPixel(HBITMAP bitmap, int x, int y) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HGDIOBJ previous = SelectObject(memory, bitmap);
@@ -43,8 +42,8 @@ struct Loaded {
 };
 
 // Loads `bytes` (or nothing, for a missing file) in a fresh process, with `setup` run first.
-Loaded Load(const Bytes *bytes, const std::function<void()> &setup = [] {})
-{
+Loaded Load(
+    const Bytes *bytes, const std::function<void()> &setup = [] {}) {
     auto outcome = scenario::Run([&]() -> long long {
         if (bytes)
             PlaceFile(kPath, *bytes);
@@ -55,14 +54,15 @@ Loaded Load(const Bytes *bytes, const std::function<void()> &setup = [] {})
         if (LoadedBitmap) {
             BITMAP bm = {};
             GetObjectA(LoadedBitmap, sizeof bm, &bm);
-            scenario::Note("size=" + std::to_string(bm.bmWidth) + "x" + std::to_string(bm.bmHeight));
+            scenario::Note("size=" + std::to_string(bm.bmWidth) + "x" +
+                           std::to_string(bm.bmHeight));
             scenario::Note("first_pixel", BitmapPixel(LoadedBitmap, 0, 0));
             scenario::Note("drawn", ht::PixelAt(window, 0, 0) == BitmapPixel(LoadedBitmap, 0, 0));
             PALETTEENTRY entries[256] = {};
             UINT count = GetPaletteEntries(LoadedPalette, 0, 256, entries);
-            scenario::Note("palette=" + std::to_string(count) + ":" + std::to_string(entries[1].peRed) +
-                           "," + std::to_string(entries[1].peGreen) + "," +
-                           std::to_string(entries[1].peBlue));
+            scenario::Note(
+                "palette=" + std::to_string(count) + ":" + std::to_string(entries[1].peRed) + "," +
+                std::to_string(entries[1].peGreen) + "," + std::to_string(entries[1].peBlue));
             scenario::Note("stock_palette", LoadedPalette == GetStockObject(DEFAULT_PALETTE));
         }
         return result;
@@ -78,15 +78,13 @@ Loaded Load(const Bytes *bytes, const std::function<void()> &setup = [] {})
     return l;
 }
 
-Bytes Built(const std::function<void(Bmp &)> &shape)
-{
+Bytes Built(const std::function<void(Bmp &)> &shape) {
     Bmp bmp;
     shape(bmp);
     return bmp.Build();
 }
 
-TEST(BitmapLoader, ResultOfEachKindOfFile)
-{
+TEST(BitmapLoader, ResultOfEachKindOfFile) {
     struct Case {
         const char *name;
         Bytes bytes;
@@ -124,18 +122,20 @@ TEST(BitmapLoader, ResultOfEachKindOfFile)
         {"run-length 8-bit", Built([](Bmp &b) { b.bits = 8, b.compression = 1; }), 5, false},
         {"run-length 16-bit (compression is tested first)",
          Built([](Bmp &b) { b.bits = 16, b.compression = 2; }), 5, false},
-        {"8-bit claiming 16 colours, only 16 stored, file long enough",
-         Built([](Bmp &b) { b.bits = 8, b.clr_used = 16, b.table_entries = 16, b.width = 64, b.height = 32; }),
+        {"8-bit claiming 16 colours, only 16 stored, file long enough", Built([](Bmp &b) {
+             b.bits = 8, b.clr_used = 16, b.table_entries = 16, b.width = 64, b.height = 32;
+         }),
          0, true},
-        {"8-bit claiming 16 colours, too short for 256",
-         Built([](Bmp &b) { b.bits = 8, b.clr_used = 16, b.table_entries = 16, b.width = 4, b.height = 2; }),
+        {"8-bit claiming 16 colours, too short for 256", Built([](Bmp &b) {
+             b.bits = 8, b.clr_used = 16, b.table_entries = 16, b.width = 4, b.height = 2;
+         }),
          3, false},
-        // The header handed on then tells of fewer pixel bytes than its rows need, and the
-        // runtime's bitmap creation refuses to read past them: result 0, nothing to show.
-        {"pixel rows missing", Built([](Bmp &b) { b.rows_written = 1; }), 0, false},
+        // The rows the file lacks are cleared; what they show is the next test's concern.
+        {"pixel rows missing", Built([](Bmp &b) { b.rows_written = 1; }), 0, true},
         {"pixels begin beyond the end", beyond_end, 0, true},
         {"negative height", Built([](Bmp &b) { b.height = -3; }), 6, false},
-        {"size beyond 32 bits", Built([](Bmp &b) { b.width = 0x7FFFFFF0, b.rows_written = 0; }), 6, false},
+        {"size beyond 32 bits", Built([](Bmp &b) { b.width = 0x7FFFFFF0, b.rows_written = 0; }), 6,
+         false},
         {"colour count above 256", Built([](Bmp &b) { b.bits = 8, b.clr_used = 5000; }), 0, true},
     };
     for (const auto &c : cases) {
@@ -149,8 +149,7 @@ TEST(BitmapLoader, ResultOfEachKindOfFile)
     EXPECT_EQ(Load(nullptr).result, 1);
 }
 
-TEST(BitmapLoader, PicturesArriveWholeAndAreDrawnAtTheOrigin)
-{
+TEST(BitmapLoader, PicturesArriveWholeAndAreDrawnAtTheOrigin) {
     struct Case {
         const char *name;
         Bytes bytes;
@@ -161,13 +160,22 @@ TEST(BitmapLoader, PicturesArriveWholeAndAreDrawnAtTheOrigin)
     const Case cases[] = {
         {"24-bit", Built([](Bmp &) {}), "4x3", PixelColour(0, 0), "20:"},
         {"24-bit core", Built([](Bmp &b) { b.core = true; }), "4x3", PixelColour(0, 0), "20:"},
-        {"8-bit", Built([](Bmp &b) { b.bits = 8, b.table = {0x102030, 0x405060}; }), "4x3",
-         0x102030, "256:64,80,96"},
-        {"4-bit core", Built([](Bmp &b) { b.bits = 4, b.core = true, b.table = {0xA0B0C0, 0x0D0E0F}; }),
+        {"8-bit", Built([](Bmp &b) {
+             b.bits = 8, b.table = {0x102030, 0x405060};
+         }),
+         "4x3", 0x102030, "256:64,80,96"},
+        {"4-bit core", Built([](Bmp &b) {
+             b.bits = 4, b.core = true, b.table = {0xA0B0C0, 0x0D0E0F};
+         }),
          "4x3", 0xA0B0C0, "16:13,14,15"},
-        {"1-bit", Built([](Bmp &b) { b.bits = 1, b.width = 9, b.table = {0xFFFFFF, 0x000080}; }), "9x3",
-         0xFFFFFF, "2:0,0,128"},
-        {"core width 40000", Built([](Bmp &b) { b.bits = 1, b.core = true, b.width = 40000, b.height = 1, b.table = {0x111111, 0x222222}; }),
+        {"1-bit", Built([](Bmp &b) {
+             b.bits = 1, b.width = 9, b.table = {0xFFFFFF, 0x000080};
+         }),
+         "9x3", 0xFFFFFF, "2:0,0,128"},
+        {"core width 40000", Built([](Bmp &b) {
+             b.bits = 1, b.core = true, b.width = 40000, b.height = 1,
+             b.table = {0x111111, 0x222222};
+         }),
          "40000x1", 0x111111, "2:34,34,34"},
     };
     for (const auto &c : cases) {
@@ -181,8 +189,85 @@ TEST(BitmapLoader, PicturesArriveWholeAndAreDrawnAtTheOrigin)
     }
 }
 
-TEST(BitmapLoader, FailuresLetGoOfWhatTheyHeld)
-{
+// A file that ends inside its rows: the bytes it holds show as they are, every byte after them
+// as zero (colour 0 of the table, black at 24 bits), whatever the memory held before the load.
+TEST(BitmapLoader, AFileCutInsideItsRowsShowsTheRowsReadAndColourZeroForTheRest) {
+    struct Case {
+        const char *name;
+        Bmp bmp;
+        std::size_t kept; // pixel bytes left in the file
+    };
+    Bmp eight;
+    eight.bits = 8, eight.width = 9, eight.height = 5, eight.table = {0x3366CC}; // stride 12
+    Bmp twenty_four;
+    twenty_four.width = 4, twenty_four.height = 3; // stride 12
+    const Case cases[] = {
+        {"8-bit, cut inside the third row", eight, 2 * 12 + 5},
+        {"8-bit, cut after the second row", eight, 2 * 12},
+        {"8-bit, no pixel bytes at all", eight, 0},
+        {"24-bit, cut two pixels into the second row", twenty_four, 12 + 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes whole = c.bmp.Build();
+        const std::uint32_t offset = whole[10] | whole[11] << 8 | whole[12] << 16 | whole[13] << 24;
+        Bytes cut = whole;
+        cut.resize(offset + c.kept);
+        const std::size_t stride = static_cast<std::size_t>(c.bmp.Stride());
+
+        // What the whole file shows where its bytes are kept, and zero bytes elsewhere.
+        std::vector<std::uint32_t> expected;
+        for (int y = 0; y < c.bmp.height; ++y)
+            for (int x = 0; x < c.bmp.width; ++x) {
+                const std::size_t row = static_cast<std::size_t>(c.bmp.height - 1 - y) * stride;
+                if (c.bmp.bits == 24) {
+                    const bool kept = row + 3 * static_cast<std::size_t>(x) + 3 <= c.kept;
+                    expected.push_back(kept ? PixelColour(x, y) : 0);
+                } else {
+                    const std::size_t at = row + static_cast<std::size_t>(x);
+                    const std::size_t index = at < c.kept ? whole[offset + at] : 0;
+                    const std::uint8_t *e = &whole[14 + 40 + 4 * index];
+                    expected.push_back(static_cast<std::uint32_t>(e[2] << 16 | e[1] << 8 | e[0]));
+                }
+            }
+
+        auto outcome = scenario::Run([&]() -> long long {
+            PlaceFile(kPath, cut);
+            HWND window = TestWindow();
+            // The pixel block's size used and let go, full of a pattern the rows must not show.
+            const SIZE_T block_size = stride * static_cast<SIZE_T>(c.bmp.height);
+            HGLOBAL used = GlobalAlloc(GMEM_MOVEABLE, block_size);
+            std::memset(GlobalLock(used), 0xA5, block_size);
+            GlobalUnlock(used);
+            GlobalFree(used);
+            const int result = LoadBitmapFile(window, kPath);
+            const auto image = ht::ReadBitmap(LoadedBitmap);
+            if (!image)
+                return 100 + result;
+            int wrong = 0;
+            for (int y = 0; y < c.bmp.height; ++y)
+                for (int x = 0; x < c.bmp.width; ++x) {
+                    const std::uint32_t want =
+                        expected[static_cast<std::size_t>(y * c.bmp.width + x)];
+                    const std::uint32_t in_bitmap =
+                        image->pixels[static_cast<std::size_t>(y * image->width + x)];
+                    const std::uint32_t on_screen = ht::PixelAt(window, x, y);
+                    if ((in_bitmap != want || on_screen != want) && wrong++ == 0)
+                        scenario::Note("first_wrong=" + std::to_string(x) + "," +
+                                       std::to_string(y) + ": " + std::to_string(in_bitmap) +
+                                       " in the bitmap, " + std::to_string(on_screen) +
+                                       " on the screen, " + std::to_string(want) + " expected");
+                }
+            scenario::Note("wrong", wrong);
+            return result;
+        });
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.result, 0);
+        EXPECT_EQ(outcome.Note("wrong"), "0") << outcome.Note("first_wrong");
+    }
+}
+
+TEST(BitmapLoader, FailuresLetGoOfWhatTheyHeld) {
     struct Case {
         const char *name;
         std::function<void()> fault;
@@ -195,8 +280,8 @@ TEST(BitmapLoader, FailuresLetGoOfWhatTheyHeld)
         {"no memory for the header block", [] { ht::FailGlobalAlloc(1); }, 6, "0", "0"},
         {"no memory for the palette block", [] { ht::FailGlobalAlloc(2); }, 6, "0", "0"},
         {"no memory for the pixel block", [] { ht::FailGlobalAlloc(3); }, 6, "0", "0"},
-        // Short pixel data is no failure, but the bitmap cannot be made from too few bytes.
-        {"pixel read comes up short", [] { ht::ShortenFileRead(kPath, 5, 10); }, 0, "1", "0"},
+        // Short pixel data is no failure: the bitmap is made from the rows that were read.
+        {"pixel read comes up short", [] { ht::ShortenFileRead(kPath, 5, 10); }, 0, "1", "1"},
     };
     Bytes eight_bit = Built([](Bmp &b) { b.bits = 8; });
     for (const auto &c : cases) {

@@ -1,5 +1,6 @@
 // What a DIB header may announce, and what CreateDIBitmap and StretchDIBits make of it: sizes
-// that fail the call, tables read only as far as they reach, rows bounded by biSizeImage.
+// that fail the call, tables read only as far as they reach, rows bounded by biSizeImage or,
+// in a global block, by the block's end.
 // Header and rows sit in buffers that fault one byte past their end.
 #include "gdi_support.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -269,6 +271,61 @@ TEST(CreateDIBitmap, RowsOfASmallerDibLandAtTheBitmapsBottom) {
                     << x << "," << y;
             }
     });
+}
+
+// Rows that lie in one of the runtime's own global blocks are read as far as the header
+// describes them, whatever biSizeImage says, as the platform reads them; the block's end
+// bounds the read, and the rows' bytes past it count as zero. (Rows anywhere else stay bound
+// by biSizeImage: ImageSizeOneByteShort above.)
+TEST(DibRowsInAGlobalBlock, AreReadAsFarAsTheHeaderDescribesThemUpToTheBlocksEnd) {
+    struct Case {
+        const char *name;
+        DWORD size_image;
+        SIZE_T block;       // bytes
+        SIZE_T at;          // where in the block the rows start
+        std::size_t stored; // bytes of the rows' 12 that the block holds
+    };
+    const Case cases[] = {
+        {"biSizeImage below the rows", 5, 12, 0, 12},
+        {"biSizeImage above the rows", 1000, 12, 0, 12},
+        {"the block ends inside the second stored row", 5, 6, 0, 6},
+        {"the rows start inside the block", 0, 10, 4, 6},
+    };
+    // Index 0 has a colour of its own, so that zero bytes show.
+    std::vector<std::uint32_t> table = Greys(256);
+    table[0] = 0x00336699;
+    const auto index = [](int x, int y) { return static_cast<std::uint32_t>(1 + x + 4 * y); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectScenario([&] {
+            Dib dib = MakeDib(4, 3, 8, table, index);
+            dib.Header().biSizeImage = c.size_image;
+            const Guarded info(dib.info);
+            HGLOBAL block = GlobalAlloc(GMEM_FIXED, c.block);
+            auto *bytes = static_cast<std::byte *>(GlobalLock(block));
+            std::memcpy(bytes + c.at, dib.bits.data(), c.block - c.at);
+            const void *rows = bytes + c.at;
+
+            HBITMAP bitmap = CreateDIBitmap(nullptr, info.as<BITMAPINFOHEADER>(), CBM_INIT, rows,
+                                            info.as<BITMAPINFO>(), DIB_RGB_COLORS);
+            HWND window = gdi_test::MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 8, 8);
+            HDC dc = GetDC(window);
+            EXPECT_EQ(StretchDIBits(dc, 0, 0, 4, 3, 0, 0, 4, 3, rows, info.as<BITMAPINFO>(),
+                                    DIB_RGB_COLORS, SRCCOPY),
+                      3);
+            ReleaseDC(window, dc);
+            const auto image = hostwin::testing::ReadBitmap(bitmap);
+            ASSERT_TRUE(image.has_value());
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    const std::size_t offset = static_cast<std::size_t>(2 - y) * 4 + x;
+                    const std::uint32_t want = table[offset < c.stored ? index(x, y) : 0];
+                    EXPECT_EQ(image->pixels[y * 4 + x], want) << x << "," << y;
+                    EXPECT_EQ(hostwin::testing::PixelAt(window, x, y), want) << x << "," << y;
+                }
+            GlobalFree(block);
+        });
+    }
 }
 
 // DIB_PAL_COLORS indices past the palette selected in the context wrap around it.

@@ -1,5 +1,7 @@
-// What the profile reads give for stored INI contents, as the settings store relies on them.
+// What the profile reads give for stored INI contents, as the settings store relies on them and
+// as the platform answers them (tests/e2e/profile checks the rows from profile_cases.h there).
 #include "fresh.h"
+#include "profile_cases.h"
 
 #include <hostwin/testing.h>
 
@@ -35,12 +37,13 @@ struct StringCase {
 };
 
 std::vector<StringCase> StringCases() {
+    std::vector<StringCase> cases;
     const std::string path80 = "c:\\" + std::string(77, 'p');
     const std::string megabyte(1 << 20, 'z');
     // Everything behind the first NUL of a line is no part of it.
     static const char binary[] = "\x01\x02\xff\xfe\0\0[Velmora Screen Saver]\0BitFile=no\x80\x81";
     const std::string junk(binary, sizeof binary - 1);
-    return {
+    cases = {
         {"missing file", std::nullopt, "BitFile", kDefault},
         {"missing section", "[Other]\r\nBitFile=c:\\x.bmp\r\n", "BitFile", kDefault},
         {"missing key", Header() + "Speed=5\r\n", "BitFile", kDefault},
@@ -68,10 +71,10 @@ std::vector<StringCase> StringCases() {
          "c:\\last.bmp"},
         {"a key repeated: the first wins", Header() + "BitFile=c:\\1.bmp\r\nBitFile=c:\\2.bmp\r\n",
          "BitFile", "c:\\1.bmp"},
-        {"a section repeated counts as one",
+        {"only the first of sections of one name is read",
          Header() + "Speed=1\r\n[Other]\r\nBitFile=c:\\other.bmp\r\n" + Header() +
              "BitFile=c:\\2nd.bmp\r\n",
-         "BitFile", "c:\\2nd.bmp"},
+         "BitFile", kDefault},
         {"a key before any section belongs to none", "BitFile=c:\\early.bmp\r\n" + Header(),
          "BitFile", kDefault},
         {"a line without an equals sign is no key", Header() + "BitFile\r\n", "BitFile", kDefault},
@@ -95,6 +98,9 @@ std::vector<StringCase> StringCases() {
         {"a buffer of 4 holds 3 characters", Header() + "BitFile=abcdef\r\n", "BitFile", "abc", 4},
         {"a buffer of 1 holds the terminator", Header() + "BitFile=abcdef\r\n", "BitFile", "", 1},
     };
+    for (const auto &c : ProfileStringCases)
+        cases.push_back({c.what, std::string(c.content, c.length), c.key, c.expected});
+    return cases;
 }
 
 TEST(ProfileRead, StoredContentsGiveTheseStrings) {
@@ -128,7 +134,7 @@ std::vector<IntCase> IntCases() {
     std::string long_number;
     for (int i = 0; i < 1000; ++i)
         long_number += "1234567890";
-    return {
+    std::vector<IntCase> cases = {
         {"missing file", std::nullopt, "Speed", 500, 500},
         {"missing key", Header() + "Sound=1\r\n", "Speed", 500, 500},
         {"a plain number", Header() + "Speed=250\r\n", "Speed", 500, 250},
@@ -143,11 +149,15 @@ std::vector<IntCase> IntCases() {
         {"a plus sign", Header() + "Speed=+7\r\n", "Speed", 500, 7},
         {"all 32 bits", Header() + "Speed=4294967295\r\n", "Speed", 500, 4294967295u},
         {"one past 32 bits wraps", Header() + "Speed=4294967297\r\n", "Speed", 500, 1},
-        {"10,000 digits wrap in 32 bits", Header() + "Speed=" + long_number + "\r\n", "Speed", 500,
-         3460238034u},
+        // The platform's reader holds 29 characters of the value.
+        {"of 10,000 digits the first 29 count, wrapped in 32 bits",
+         Header() + "Speed=" + long_number + "\r\n", "Speed", 500, 1849262357u},
         {"a negative default passes as its bits", std::nullopt, "Speed", -1, 0xFFFFFFFFu},
         {"the first of repeated keys", Header() + "Speed=1\r\nSpeed=2\r\n", "Speed", 500, 1},
     };
+    for (const auto &c : ProfileIntCases)
+        cases.push_back({c.what, std::string(c.content, c.length), c.key, c.fallback, c.expected});
+    return cases;
 }
 
 TEST(ProfileRead, StoredContentsGiveTheseNumbers) {
@@ -172,12 +182,16 @@ struct ListCase {
 TEST(ProfileRead, NullNamesListSectionsAndKeys) {
     using namespace std::string_literals;
     const std::vector<ListCase> cases = {
-        {"sections, each once", "[A]\r\nx=1\r\n[ B ]\r\n[a]\r\n"s, nullptr, 80, "A\0B\0\0"s, 4},
-        {"keys of a section, each once", Header() + "Speed=1\r\nSound=2\r\n;No=3\r\nspeed=4\r\n",
-         kSection, 80, "Speed\0Sound\0\0"s, 12},
-        {"keys of both parts of a repeated section",
+        {"sections, as often as the file holds them", "[A]\r\nx=1\r\n[ B ]\r\n[a]\r\n"s, nullptr,
+         80, "A\0B\0a\0\0"s, 6},
+        {"keys of a section, as often as it holds them",
+         Header() + "Speed=1\r\nSound=2\r\n;No=3\r\nspeed=4\r\n", kSection, 80,
+         "Speed\0Sound\0speed\0\0"s, 18},
+        {"keys of the first of sections of one name",
          Header() + "Speed=1\r\n[B]\r\nX=1\r\n" + Header() + "BitFile=b\r\n", kSection, 80,
-         "Speed\0BitFile\0\0"s, 14},
+         "Speed\0\0"s, 6},
+        {"an unclosed section line is no section", "[A]\r\n[B\r\n[C] x\r\n"s, nullptr, 80,
+         "A\0C\0\0"s, 4},
         {"the last name cut where the buffer ends", "[Alpha]\r\n[Beta]\r\n"s, nullptr, 10,
          "Alpha\0Be\0\0"s, 8},
         {"no file: an empty list", std::nullopt, nullptr, 80, "\0\0"s, 0},

@@ -79,6 +79,19 @@ TEST(ProfileWrite, WritesLeaveTheseFiles) {
          "[Velmora Screen Saver]\r\nBitFile=c:\\a.bmp\r\n"},
         {"a section header without line end", "[Velmora Screen Saver]", "Speed", "5",
          "[Velmora Screen Saver]\r\nSpeed=5\r\n"},
+        // Only the first of sections of one name is read back.
+        {"a key of a repeated section goes into the first of them",
+         "[Velmora Screen Saver]\r\nSpeed=1\r\n[velmora screen saver]\r\nSound=2\r\n", "Sound", "3",
+         "[Velmora Screen Saver]\r\nSpeed=1\r\nSound=3\r\n[velmora screen saver]\r\nSound=2\r\n"},
+        {"lines ended by a carriage return alone get one more of them",
+         "[Velmora Screen Saver]\rSpeed=1\r", "Sound", "1",
+         "[Velmora Screen Saver]\rSpeed=1\rSound=1\r"},
+        {"a byte order mark stays in front of a replaced value",
+         "\xEF\xBB\xBF[Velmora Screen Saver]\r\nSpeed=1\r\n", "Speed", "2",
+         "\xEF\xBB\xBF[Velmora Screen Saver]\r\nSpeed=2\r\n"},
+        {"a byte order mark stays when the first section goes",
+         "\xEF\xBB\xBF[Velmora Screen Saver]\r\nSpeed=1\r\n[Last]\r\nZ=9\r\n", nullptr, nullptr,
+         "\xEF\xBB\xBF[Last]\r\nZ=9\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

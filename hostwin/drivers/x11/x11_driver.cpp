@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include <csignal>
 
@@ -84,16 +85,21 @@ X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
     : display_(display), host_(host), own_host_(own_host), screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)), visual_(DefaultVisual(display, screen_)),
       depth_(DefaultDepth(display, screen_)) {
-    wm_protocols_ = Intern("WM_PROTOCOLS");
-    wm_delete_ = Intern("WM_DELETE_WINDOW");
-    net_wm_name_ = Intern("_NET_WM_NAME");
-    utf8_string_ = Intern("UTF8_STRING");
-    net_wm_state_ = Intern("_NET_WM_STATE");
-    net_wm_state_fullscreen_ = Intern("_NET_WM_STATE_FULLSCREEN");
-    net_wm_state_above_ = Intern("_NET_WM_STATE_ABOVE");
-    motif_hints_ = Intern("_MOTIF_WM_HINTS");
-    post_atom_ = Intern("_HOSTWIN_POST_MESSAGE");
-    net_wm_pid_ = Intern("_NET_WM_PID");
+    // One round trip for all the names.
+    char *names[] = {
+        const_cast<char *>("WM_PROTOCOLS"),          const_cast<char *>("WM_DELETE_WINDOW"),
+        const_cast<char *>("_NET_WM_NAME"),          const_cast<char *>("UTF8_STRING"),
+        const_cast<char *>("_NET_WM_STATE"),         const_cast<char *>("_NET_WM_STATE_FULLSCREEN"),
+        const_cast<char *>("_NET_WM_STATE_ABOVE"),   const_cast<char *>("_MOTIF_WM_HINTS"),
+        const_cast<char *>("_HOSTWIN_POST_MESSAGE"), const_cast<char *>("_NET_WM_PID")};
+    Atom atoms[std::size(names)] = {};
+    XInternAtoms(display_, names, static_cast<int>(std::size(names)), False, atoms);
+    Atom *const slots[] = {&wm_protocols_,       &wm_delete_,    &net_wm_name_,
+                           &utf8_string_,        &net_wm_state_, &net_wm_state_fullscreen_,
+                           &net_wm_state_above_, &motif_hints_,  &post_atom_,
+                           &net_wm_pid_};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        *slots[i] = atoms[i];
     gc_ = XCreateGC(display_, root_, 0, nullptr);
     // Auto-repeat then sends presses alone, as the platform's keyboard does.
     Bool supported = False;
@@ -130,10 +136,6 @@ X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
 
 X11Driver::~X11Driver() {
     // The process is ending: the server frees the windows and grabs with the connection.
-}
-
-Atom X11Driver::Intern(const char *name) {
-    return XInternAtom(display_, name, False);
 }
 
 std::uint64_t X11Driver::Now() {
@@ -190,7 +192,9 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
 }
 
 std::optional<driver::InputEvent> X11Driver::TakeDueEvent(std::uint64_t) {
-    if (events_.empty())
+    // A loop that looks for messages without waiting reads the connection once a millisecond
+    // at most; a wait always reads it.
+    if (events_.empty() && MonotonicMs() != last_read_)
         ReadEvents();
     if (events_.empty())
         return std::nullopt;
@@ -205,6 +209,7 @@ void X11Driver::Push(driver::InputEvent event) {
 }
 
 void X11Driver::ReadEvents() {
+    last_read_ = MonotonicMs();
     if (end_requested)
         PushEnd();
     while (XPending(display_) > 0) {
@@ -238,11 +243,7 @@ int X11Driver::ScreenHeight() {
 }
 
 void X11Driver::TranslateKey(XKeyEvent &key, bool down) {
-    NativeEntry *entry = Find(key.window);
-    // A grab sends the keyboard to the grabbing window; every other window takes keys only
-    // while it is enabled.
-    if (entry && (entry->state.style & WS_DISABLED))
-        return;
+    // The runtime gives keys to its focus window, which a disabled window never is.
     const KeySym keysym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0);
     const unsigned vk = VirtualKeyOf(keysym);
     if (!vk)
@@ -271,21 +272,26 @@ void X11Driver::Translate(XEvent &event) {
         move.kind = driver::EventKind::Move;
         move.x = event.xmotion.x_root;
         move.y = event.xmotion.y_root;
+        last_pointer_ = POINT{move.x, move.y};
         Push(std::move(move));
         break;
     }
     case ButtonPress:
     case ButtonRelease: {
+        // A disabled window's clicks are dropped by the runtime's hit test.
         const int button = ButtonIndex(event.xbutton.button);
-        NativeEntry *entry = Find(event.xbutton.window);
-        if (button < 0 || (entry && (entry->state.style & WS_DISABLED) && !entry->grabbed))
+        if (button < 0)
             break;
-        // The press is where the pointer is: a move first, as the platform orders them.
-        driver::InputEvent move;
-        move.kind = driver::EventKind::Move;
-        move.x = event.xbutton.x_root;
-        move.y = event.xbutton.y_root;
-        Push(std::move(move));
+        // The press is where the pointer is: a move first when it got there unseen.
+        if (!last_pointer_ || last_pointer_->x != event.xbutton.x_root ||
+            last_pointer_->y != event.xbutton.y_root) {
+            driver::InputEvent move;
+            move.kind = driver::EventKind::Move;
+            move.x = event.xbutton.x_root;
+            move.y = event.xbutton.y_root;
+            last_pointer_ = POINT{move.x, move.y};
+            Push(std::move(move));
+        }
         driver::InputEvent press;
         press.kind = driver::EventKind::Button;
         press.button = button;

@@ -51,7 +51,6 @@ struct NativeEntry {
     bool grabbed = false;
     bool focus_wanted = false;
     bool exposed = false;
-    bool sent_shared = false; // the last send read shared memory
 };
 
 class X11Driver final : public driver::Driver {
@@ -101,8 +100,6 @@ class X11Driver final : public driver::Driver {
     void Present(NativeEntry &entry, const RECT &rect);
     void FreeImage(WindowImage &image);
     bool MakeImage(NativeEntry &entry);
-    bool WindowManagerRuns();
-    Atom Intern(const char *name);
 
     // The session ends: a signal came, or the host's window went away.
     void PushEnd();
@@ -128,6 +125,8 @@ class X11Driver final : public driver::Driver {
     std::map<::Window, std::unique_ptr<NativeEntry>> windows_;
     std::map<::Window, std::uint32_t> foreign_parents_; // watched for their end
     std::deque<driver::InputEvent> events_;
+    std::optional<POINT> last_pointer_; // where the last pointer event put it
+    std::uint64_t last_read_ = 0;       // when the connection was last read
     std::uint64_t pixels_sent_ = 0;
     std::vector<std::uint64_t> sent_per_flush_;
     std::unique_ptr<winmm::SoundOutput> sound_;

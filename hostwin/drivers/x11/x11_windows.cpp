@@ -334,7 +334,6 @@ void X11Driver::Present(NativeEntry &entry, const RECT &rect) {
     if (entry.shared && entry.pixels->InStore() && entry.shared->Image()) {
         XShmPutImage(display_, entry.xid, gc_, entry.shared->Image(), x0, y0, x0, y0, cw, ch,
                      False);
-        entry.sent_shared = true;
     } else if (MakeImage(entry)) {
         XPutImage(display_, entry.xid, gc_, entry.image.image, x0, y0, x0, y0, cw, ch);
     } else {
@@ -346,26 +345,21 @@ void X11Driver::Present(NativeEntry &entry, const RECT &rect) {
 void X11Driver::Flush() {
     constexpr std::size_t kKeptFlushes = 100000;
     const std::uint64_t sent_before = pixels_sent_;
-    bool sent_shared = false;
     for (auto &[xid, entry] : windows_) {
         if (!entry->pixels || entry->pixels->Damage().Empty())
             continue;
         // Pixels of a window not shown yet are sent by the Expose that follows its mapping.
         if (!entry->viewable && !entry->exposed)
             continue;
-        entry->sent_shared = false;
         for (const RECT &rect : entry->pixels->Damage().Take())
             Present(*entry, rect);
-        sent_shared = sent_shared || entry->sent_shared;
     }
     if (pixels_sent_ != sent_before && sent_per_flush_.size() < kKeptFlushes)
         sent_per_flush_.push_back(pixels_sent_ - sent_before);
-    if (sent_shared) {
-        // The program draws into the shared pixels again next: the server must have read them.
-        XSync(display_, False);
-    } else {
-        XFlush(display_);
-    }
+    // No round trip for shared pixels: the server reads them as it takes the request, long
+    // before the next step draws; drawing sooner can at worst show a frame's newer pixels
+    // early, and those are sent again with the next send.
+    XFlush(display_);
 }
 
 } // namespace hostwin::x11

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures for velmora's display checks with ImageMagick, an encoder that owes nothing
-# to our loader, checks the header of every file it wrote, and then runs the display driver in
-# Wine through ../run-wine.sh.
+# to our loader, checks the header of every file it wrote, cuts two of them inside their pixel
+# rows, and then runs the display driver in Wine through ../run-wine.sh.
 #   run-display.sh SAVER.scr DRIVER.exe win32|win64 BUILD_DIR
 # The pictures live in BUILD_DIR/display-media-ARCH, made anew on every run; the driver gets the
 # list of them (cases.txt) and finds each picture's file and its raw RGB dump beside it.
@@ -75,6 +75,17 @@ make show bmp2-4 BMP2 4 source.ppm -colors 16 -type Palette || ok=0
 make show bmp2-8 BMP2 8 source.ppm -colors 256 -type Palette || ok=0
 make show bmp2-24 BMP2 24 source.ppm -type TrueColor || ok=0
 make fallback fallback BMP3 8 other.ppm -colors 256 -type Palette || ok=0
+
+# cut NAME FROM ROWS EXTRA: NAME.bmp is FROM.bmp ending EXTRA bytes into its stored row ROWS + 1,
+# and its dump shows the rows the file holds and zero bytes for the rest.
+cut() {
+  local size
+  size=$(python3 "$here/cut_bmp.py" "$media/$2.bmp" "$media/$1.bmp" "$media/$1.rgb" "$3" "$4") ||
+    { echo "cannot cut $2.bmp" >&2; return 1; }
+  echo "show $1 $size" >>"$cases"
+}
+cut bmp3-8-cut bmp3-8 9 17 || ok=0
+cut bmp3-24-cut bmp3-24 14 30 || ok=0
 
 # The shipped picture and sound, as the install step puts them where the defaults point.
 shipped="$root/resources/install"
