@@ -3,6 +3,7 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "kernel/global_memory.h"
+#include "winmm/player.h"
 #include "winmm/sound_file.h"
 #include "winmm/wave.h"
 
@@ -71,8 +72,9 @@ Resolved FromName(LPCSTR name) {
     return resolved;
 }
 
-BOOL Play(LPCSTR sound, UINT flags) {
-    auto &output = driver::Current().Sound();
+} // namespace
+
+BOOL hostwin::winmm::PlaySoundThrough(SoundOutput &output, LPCSTR sound, UINT flags) {
     output.Advance(driver::Current().Now());
     if (sound == nullptr) {
         output.Stop();
@@ -107,19 +109,19 @@ BOOL Play(LPCSTR sound, UINT flags) {
     request.owner = resolved.owner;
     output.Play(request);
     if (!async) {
-        // The caller waits while the sound plays out; no message is delivered meanwhile.
+        // The caller waits while the sound plays out; no message is delivered meanwhile. A
+        // device that started late or holds the last frames in its buffer is waited for too.
         driver::Current().Sleep(resolved.wave.DurationMs());
         output.Advance(driver::Current().Now());
+        output.WaitForEnd();
     }
     return TRUE;
 }
 
-} // namespace
-
 BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags) {
     core::Init();
     const auto entry = core::JournalOpen("sndPlaySoundA", {core::Arg(sound), core::Arg(flags)});
-    const BOOL result = Play(sound, flags);
+    const BOOL result = winmm::PlaySoundThrough(driver::Current().Sound(), sound, flags);
     core::JournalClose(entry, "sndPlaySoundA", static_cast<std::uint64_t>(result));
     return result;
 }

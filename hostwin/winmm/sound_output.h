@@ -1,6 +1,7 @@
 // The boundary between the sound player and whatever makes the sound heard. The player checks
 // the image and decides what plays; an output sounds it. The headless backend's output records
-// and consumes the samples on the virtual clock; an output for real audio takes the same calls.
+// and consumes the samples on the virtual clock; the X11 driver's plays them on the default
+// audio device, or, without one, counts them as playing on the real clock.
 #pragma once
 
 #include "winmm/wave.h"
@@ -35,6 +36,11 @@ class SoundOutput {
     // Time has reached `now` (virtual milliseconds): play what falls before it.
     virtual void Advance(std::uint64_t now) = 0;
     virtual bool Sounding() const = 0;
+    // For a synchronous play, once the sound's duration has passed on the driver's clock:
+    // returns when what sounds has played to its end, so that its samples are not read again;
+    // at once when nothing sounds or what sounds is a loop. An output that keeps the driver's
+    // clock has nothing left to wait for; a device that runs on its own clock may.
+    virtual void WaitForEnd() {}
 };
 
 } // namespace hostwin::winmm

@@ -1,6 +1,8 @@
-// Frames written by the headless backend, read back by an independent decoder (Python's zlib and
-// a chunk parser of its own), pixel for pixel.
-#include "png.h"
+// Frames written by the headless backend, read back by libpng's own reader pixel for pixel: the
+// file must be an 8-bit RGB image that a standard decoder takes without complaint.
+#include "drivers/headless/png.h"
+
+#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -43,13 +45,31 @@ class PngTest : public testing::Test {
         return (dir_ / name).string();
     }
 
-    // What the independent decoder makes of the file: width, height, then RGB bytes.
-    std::vector<std::uint8_t> Decode(const std::string &png) const {
-        const std::string out = png + ".rgb";
-        const std::string command = std::string("'") + PYTHON3 + "' '" + PNG_DECODE_SCRIPT + "' '" +
-                                    png + "' '" + out + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return ReadFile(out);
+    // What libpng makes of the file: width, height, then RGB bytes; empty when it refuses it or
+    // finds anything but 8-bit RGB without alpha.
+    static std::vector<std::uint8_t> Decode(const std::string &png) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, png.c_str())) {
+            ADD_FAILURE() << png << ": " << image.message;
+            return {};
+        }
+        std::vector<std::uint8_t> decoded;
+        for (const png_uint_32 side : {image.width, image.height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                decoded.push_back(static_cast<std::uint8_t>(side >> shift));
+        if (image.format != PNG_FORMAT_RGB) {
+            ADD_FAILURE() << png << ": format " << image.format << ", not 8-bit RGB";
+            png_image_free(&image);
+            return {};
+        }
+        const std::size_t header = decoded.size();
+        decoded.resize(header + PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, decoded.data() + header, 0, nullptr)) {
+            ADD_FAILURE() << png << ": " << image.message;
+            return {};
+        }
+        return decoded;
     }
 
     static std::vector<std::uint8_t> ReadFile(const std::string &path) {

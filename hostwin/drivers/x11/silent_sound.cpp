@@ -1,5 +1,7 @@
 #include "drivers/x11/silent_sound.h"
 
+#include "drivers/x11/sdl_sound.h"
+
 #include <chrono>
 
 namespace hostwin::x11 {
@@ -33,6 +35,8 @@ class SilentOutput final : public winmm::SoundOutput {
 } // namespace
 
 std::unique_ptr<winmm::SoundOutput> MakeSoundOutput() {
+    if (auto speakers = MakeSdlSoundOutput())
+        return speakers;
     return std::make_unique<SilentOutput>();
 }
 
