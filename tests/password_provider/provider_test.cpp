@@ -2,6 +2,7 @@
 // check through PAM (pam_matrix answers from the scenario's password file) and what is left of
 // the typed password afterwards.
 #include "password_fixture.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,10 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
                 if (!c.typed.empty())
                     scenario::Note("left_in_provider", InProviderMemory(c.typed));
                 NoteMessageBoxes();
+                // The provider's own resources came with it; the program's are still there.
+                char ini[32] = {};
+                LoadStringA(nullptr, IDS_INI_FILE_NAME, ini, sizeof ini);
+                scenario::Note(std::string("program_string=") + ini);
                 std::ofstream(HomeFile("passdb")) << RightPasswordFile();
             });
             ScheduleAttempt(at + 3000, kRight);
@@ -177,6 +182,7 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
         EXPECT_EQ(outcome.result, 0);
         EXPECT_EQ(outcome.Note("open_after_refusal"), "1");
         EXPECT_EQ(outcome.Note("dialog_after_refusal"), "0");
+        EXPECT_EQ(outcome.Note("program_string"), "velmora.ini");
         if (!c.typed.empty()) {
             EXPECT_EQ(outcome.Note("left_in_provider"), "0");
         }
