@@ -40,6 +40,18 @@ grep -qx /etc/pam.d/velmora "$work/control/conffiles" ||
 
 dpkg-deb -x "$deb" "$work/root"
 programs=$work/root/usr/libexec/xscreensaver
+# Each description names its program, as the settings program runs it.
+for pair in velmora.xml:velmora quorvexscr2.xml:QuorvexSCR2; do
+    python3 - "$work/root/usr/share/xscreensaver/config/${pair%%:*}" "${pair#*:}" <<'PY' ||
+import sys
+import xml.etree.ElementTree as tree
+saver = tree.parse(sys.argv[1]).getroot()
+ok = (saver.tag == "screensaver" and saver.get("name") == sys.argv[2] and saver.get("_label")
+      and (saver.findtext("_description") or "").strip())
+sys.exit(0 if ok else 1)
+PY
+        fail "the description ${pair%%:*}"
+done
 case $(file -b "$programs/velmora") in
 *"not stripped"*) fail "the packaged program keeps its symbols" ;;
 esac
