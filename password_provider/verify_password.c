@@ -4,8 +4,6 @@
    the check and wiped after it. */
 #include <windows.h>
 
-#include <stdio.h>
-
 #include "pam_check.h"
 #include "provider_ids.h"
 

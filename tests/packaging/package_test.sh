@@ -93,4 +93,25 @@ diff -r "$work/installed" "$work/moved" >/dev/null || fail "the moved tree shows
 (cd "$work" && env -u DISPLAY HOSTWIN_DRIVER=headless HOSTWIN_HOME="$work/home3" HOSTWIN_SCREEN=800x600 \
     HOSTWIN_RUN_MS=1500 "$work/elsewhere/usr/libexec/xscreensaver/QuorvexSCR2" /s) ||
     fail "QuorvexSCR2 /s ended with $?"
+
+# Several processes starting on one new home at once: one whole copy, nothing left aside.
+for i in 1 2 3 4 5 6; do
+    (cd "$work" && env -u DISPLAY HOSTWIN_DRIVER=headless HOSTWIN_HOME="$work/shared" HOSTWIN_RUN_MS=500 \
+        "$work/elsewhere/usr/libexec/xscreensaver/velmora" /s) &
+done
+wait
+cmp "$work/shared/drive_c/Program Files/Velmora/Velmora.bmp" "$source/resources/install/Velmora.bmp" ||
+    fail "the picture in the home shared by processes that started together"
+cmp "$work/shared/drive_c/Program Files/Velmora/Velmply.wav" "$source/resources/install/Velmply.wav" ||
+    fail "the chime in the home shared by processes that started together"
+leftovers=$(find "$work/shared" -maxdepth 1 -name '.drive_c.*')
+[ -z "$leftovers" ] || fail "copies left aside: $leftovers"
+
+# A program in <prefix>/bin finds the template in <prefix>/share.
+mkdir -p "$work/other/bin" "$work/other/share"
+cp "$work/elsewhere/usr/libexec/xscreensaver/velmora" "$work/other/bin/"
+cp -r "$work/elsewhere/usr/share/hostwin" "$work/other/share/"
+frames "$work/other/bin/velmora" "$work/home4" "$work/from-bin"
+diff -r "$work/installed" "$work/from-bin" >/dev/null || fail "velmora in bin/ shows another picture"
+
 echo "package ok: $(basename "$deb")"

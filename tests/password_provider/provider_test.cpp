@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include <link.h>
@@ -196,6 +197,47 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
         const long long closed_after = std::stoll(outcome.Note("closed_after"));
         EXPECT_GT(closed_after, 3000);
         EXPECT_LT(closed_after, 4000);
+    }
+}
+
+// The built program as a user runs it, the password typed on the keyboard: how long the saver
+// stays shows which attempt closed it.
+TEST(LinuxProvider, TheBuiltProgramClosesOnTheRightKeys) {
+    struct Case {
+        const char *input;
+        int fewest_frames; // frames come every 500 ms while the saver is up
+        int most_frames;
+    };
+    const std::string right = "1000 key a; 1200 key s; 1250 key e; 1300 key c; 1350 key r; "
+                              "1400 key e; 1450 key t; 1600 key return";
+    const std::string wrong_first = "1000 key a; 1200 key s; 1250 key e; 1300 key c; "
+                                    "1600 key return; 5000 key a; 5200 key s; 5250 key e; "
+                                    "5300 key c; 5350 key r; 5400 key e; 5450 key t; "
+                                    "5600 key return";
+    const Case cases[] = {{right.c_str(), 3, 5}, {wrong_first.c_str(), 10, 13}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string home = scenario::MakeTempDir();
+        std::ofstream(home + "/passdb") << UserName() << ":secret:velmora\n";
+        std::string errors;
+        // A saver that never closes is ended by the time limit, and fails.
+        const int status =
+            scenario::RunProgram("/usr/bin/timeout", {"30", VELMORA_BINARY, "/s"},
+                                 {{"HOSTWIN_HOME", home},
+                                  {"HOSTWIN_DRIVER", "headless"},
+                                  {"HOSTWIN_MODULE_PATH", ModuleFolder("password_provider")},
+                                  {"HOSTWIN_REGISTRY_SET",
+                                   "HKCU\\Control Panel\\Desktop\\ScreenSaveUsePassword=dword:1"},
+                                  {"HOSTWIN_INPUT", c.input},
+                                  {"HOSTWIN_FRAMES_DIR", home + "/frames"},
+                                  {"PAM_MATRIX_PASSWD", home + "/passdb"}},
+                                 &errors);
+        EXPECT_EQ(status, 0) << errors;
+        int frames = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(home + "/frames"))
+            frames += entry.path().extension() == ".png";
+        EXPECT_GE(frames, c.fewest_frames);
+        EXPECT_LE(frames, c.most_frames);
     }
 }
 

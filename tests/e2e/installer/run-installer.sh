@@ -115,6 +115,15 @@ if [ "$arch" = win64 ]; then
         check "$program was put in the 32-bit system folder" [ ! -e "$c/windows/syswow64/$program" ]
     done
 fi
+for program in velmora.scr QuorvexSCR2.scr; do
+    check "$program carries no DPI-aware manifest" grep -q "PerMonitorV2" "$system/$program"
+    check "$program carries no list of supported versions" \
+        grep -q "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a" "$system/$program"
+    case $(file -b "$system/$program") in
+    *"stripped"*) ;;
+    *) fail "$program keeps its symbols" ;;
+    esac
+done
 check "the picture" cmp -s "$media/Velmora.bmp" "$root/resources/install/Velmora.bmp"
 check "the chime" cmp -s "$media/Velmply.wav" "$root/resources/install/Velmply.wav"
 check "the entry's name" [ "$(entry DisplayName)" = "Velmora Screen Savers" ]
