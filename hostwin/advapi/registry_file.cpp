@@ -1,5 +1,7 @@
 #include "advapi/registry_file.h"
 
+#include "core/file_faults.h"
+#include "core/held_lock.h"
 #include "core/runtime.h"
 
 #include <cerrno>
@@ -118,7 +120,8 @@ bool Save(Cache &cache, const Store &store) {
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, store.Serialize()) && fsync(fd) == 0;
+    const bool written =
+        !core::WriteFaultDue() && WriteAll(fd, store.Serialize()) && fsync(fd) == 0;
     if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
@@ -152,6 +155,7 @@ class FileLock {
     FileLock &operator=(const FileLock &) = delete;
 
   private:
+    core::HeldLock held_;
     int fd_ = -1;
 };
 

@@ -1,5 +1,6 @@
 #include "core/runtime.h"
 
+#include "core/home_template.h"
 #include "drivers/driver.h"
 #include "kernel/fault.h"
 
@@ -30,6 +31,11 @@ std::filesystem::path DataDirectory() {
     std::filesystem::create_directories(dir, error);
     if (!std::filesystem::is_directory(dir, error))
         return {};
+    static auto *filled = new std::filesystem::path();
+    if (dir != *filled) {
+        *filled = dir;
+        FillNewHome(dir);
+    }
     return dir;
 }
 

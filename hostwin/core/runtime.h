@@ -9,7 +9,8 @@ namespace hostwin::core {
 void Init();
 
 // $HOSTWIN_HOME, else $XDG_DATA_HOME/hostwin, else ~/.local/share/hostwin; created on demand.
-// Empty when no such directory can be made.
+// Empty when no such directory can be made. A home without drive c: gets the installed
+// template's (see home_template.h).
 std::filesystem::path DataDirectory();
 
 } // namespace hostwin::core

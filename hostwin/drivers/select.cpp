@@ -3,6 +3,7 @@
 #include "drivers/driver.h"
 #include "drivers/headless/headless.h"
 #include "drivers/x11/x11_driver.h"
+#include "kernel/host_conventions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,25 @@ namespace {
     std::exit(2);
 }
 
+// The window a screen-saver host handed the program, read from its command line at start-up.
 x11::HostWindow RequestedHost() {
-    return {};
+    const kernel::HostWindow &asked = kernel::RequestedHostWindow();
+    x11::HostWindow host;
+    host.id = static_cast<unsigned long>(asked.id);
+    switch (asked.kind) {
+    case kernel::HostWindow::Kind::None:
+        break;
+    case kernel::HostWindow::Kind::Root:
+        host.kind = x11::HostWindow::Kind::Root;
+        break;
+    case kernel::HostWindow::Kind::Window:
+        host.kind = x11::HostWindow::Kind::Window;
+        break;
+    case kernel::HostWindow::Kind::OwnWindow:
+        host.kind = x11::HostWindow::Kind::OwnWindow;
+        break;
+    }
+    return host;
 }
 
 Driver &Headless() {

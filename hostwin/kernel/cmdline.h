@@ -3,6 +3,8 @@
 
 namespace hostwin::kernel {
 
+// The start-up code's command line: the screen-saver hosts' conventions are taken out first
+// (see host_conventions.h).
 void SetCommandLineFromArguments(int argc, char **argv);
 void SetCommandLineText(const char *text);
 

@@ -1,5 +1,6 @@
 #include "kernel/fault.h"
 
+#include "core/held_lock.h"
 #include "core/runtime.h"
 
 #include <csignal>
@@ -181,8 +182,13 @@ LONG WINAPI UnhandledExceptionFilter(struct _EXCEPTION_POINTERS *info) {
         if (answer != EXCEPTION_CONTINUE_SEARCH)
             return answer;
     }
-    hostwin::kernel::Report(info->ExceptionRecord->ExceptionCode,
-                            info->ExceptionRecord->ExceptionAddress);
+    const DWORD code = info->ExceptionRecord->ExceptionCode;
+    hostwin::kernel::Report(code, info->ExceptionRecord->ExceptionAddress);
+    // A fault inside one of the runtime's own locks left it half changed and the lock held: no
+    // handler of the program could go on safely (its exit handlers would wait on that lock),
+    // so the report's answer to end the program ends it here, with the code.
+    if (report_answer == EXCEPTION_EXECUTE_HANDLER && hostwin::core::LocksHeld() > 0)
+        _exit(static_cast<int>(code));
     return report_answer;
 }
 

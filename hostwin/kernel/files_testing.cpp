@@ -1,6 +1,8 @@
 // The testing API's part for files and global memory.
 #include <hostwin/testing.h>
 
+#include "core/file_faults.h"
+#include "core/large_memory.h"
 #include "core/runtime.h"
 #include "kernel/dos_path.h"
 #include "kernel/files.h"
@@ -43,6 +45,16 @@ void FailFileRead(const char *dos_path, int nth) {
 
 void ShortenFileRead(const char *dos_path, int nth, UINT missing) {
     Plant(dos_path, nth, false, missing);
+}
+
+void FailRuntimeWrite(int nth) {
+    core::Init();
+    core::PlantWriteFault(nth);
+}
+
+void SetAllocationCeiling(std::size_t bytes) {
+    core::Init();
+    core::SetAllocationCeiling(bytes);
 }
 
 void FailGlobalAlloc(int nth) {

@@ -5,6 +5,7 @@
 #include "kernel/global_memory.h"
 
 #include "core/journal.h"
+#include "core/large_memory.h"
 #include "hostwin/testing.h"
 #include "core/runtime.h"
 
@@ -110,7 +111,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     }
     auto &heap = TheHeap();
     std::lock_guard lock(heap.mutex);
-    if (AllocFaultDue(heap) || bytes > kMaxBlock) {
+    if (AllocFaultDue(heap) || bytes > kMaxBlock || hostwin::core::AboveCeiling(bytes)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -199,7 +200,8 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL handle) {
     auto it = heap.blocks.find(Key(handle));
     if (it == heap.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
-        hostwin::core::Journal("GlobalFree", {hostwin::core::Arg(handle)}, hostwin::core::Arg(handle));
+        hostwin::core::Journal("GlobalFree", {hostwin::core::Arg(handle)},
+                               hostwin::core::Arg(handle));
         return handle;
     }
     hostwin::core::Journal("GlobalFree", {hostwin::core::Arg(handle)}, 0);

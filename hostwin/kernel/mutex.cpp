@@ -4,6 +4,8 @@
 // (the system drops the lock of a process that ends, however it ends). Ownership through
 // WaitForSingleObject and ReleaseMutex is among the threads of one process only.
 #include "core/handle.h"
+#include "core/file_faults.h"
+#include "core/held_lock.h"
 #include "core/runtime.h"
 #include "kernel/files.h"
 
@@ -88,9 +90,14 @@ int HoldName(const std::string &name, bool &existed) {
     const int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0)
         return -1;
+    const core::HeldLock held;
     while (flock(dir_fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    const int fd = open((dir / LockFileName(name)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const fs::path file = dir / LockFileName(name);
+    int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    // Without its file the name stays known to this process only, and the program runs on.
+    if (fd < 0 && errno == ENOENT && !core::WriteFaultDue())
+        fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
         if (flock(fd, LOCK_EX | LOCK_NB) != 0)
             existed = errno == EWOULDBLOCK;

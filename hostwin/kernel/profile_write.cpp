@@ -4,6 +4,8 @@
 // one directory take turns through a lock on the directory.
 #include "kernel/profile.h"
 
+#include "core/file_faults.h"
+#include "core/held_lock.h"
 #include "core/runtime.h"
 
 #include <algorithm>
@@ -223,6 +225,7 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
             target = real;
     }
     const fs::path dir = target.parent_path();
+    const core::HeldLock held;
     Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.fd < 0)
         return dos::ErrorFromErrno(errno, dos::Found::PathMissing);
@@ -257,8 +260,8 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
     if (out.fd < 0)
         return dos::ErrorFromErrno(errno, dos::Found::All);
     const mode_t mode = old_fd.fd >= 0 ? (old_st.st_mode & 07777) : 0644;
-    const bool written =
-        WriteNew(old_fd.fd, out.fd, *plan) && fchmod(out.fd, mode) == 0 && fsync(out.fd) == 0;
+    const bool written = !core::WriteFaultDue() && WriteNew(old_fd.fd, out.fd, *plan) &&
+                         fchmod(out.fd, mode) == 0 && fsync(out.fd) == 0;
     const int write_error = errno;
     if (!written || rename(temp.c_str(), target.c_str()) != 0) {
         const int failure = written ? errno : write_error;

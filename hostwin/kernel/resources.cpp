@@ -4,6 +4,7 @@
 #include "resources_image.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,15 +28,44 @@ class Registry {
         module->entries = image::Parse(module->image);
         std::lock_guard lock(mutex_);
         // Earlier images stay alive: spans handed out from them must never dangle.
-        modules_.push_back(std::move(module));
+        if (loading_) {
+            shared_pending_ = module.get();
+            kept_.push_back(std::move(module));
+        } else {
+            program_ = module.get();
+            kept_.push_back(std::move(module));
+        }
+    }
+
+    void BeginSharedLoad() {
+        std::lock_guard lock(mutex_);
+        loading_ = true;
+        shared_pending_ = nullptr;
+    }
+
+    void EndSharedLoad(std::uint32_t handle) {
+        std::lock_guard lock(mutex_);
+        loading_ = false;
+        if (handle && shared_pending_)
+            shared_[handle] = shared_pending_;
+        shared_pending_ = nullptr;
+    }
+
+    bool HasShared(std::uint32_t handle) {
+        std::lock_guard lock(mutex_);
+        return shared_.contains(handle);
     }
 
     std::optional<std::span<const std::byte>> Find(const ResId &type, const ResId &name,
-                                                   std::optional<std::uint16_t> language) {
+                                                   std::optional<std::uint16_t> language,
+                                                   std::uint32_t handle) {
         std::lock_guard lock(mutex_);
-        if (modules_.empty())
+        const Module *module = program_;
+        if (const auto it = shared_.find(handle); handle && it != shared_.end())
+            module = it->second;
+        if (!module)
             return std::nullopt;
-        for (const auto &entry : modules_.back()->entries) {
+        for (const auto &entry : module->entries) {
             if (language && entry.language != *language)
                 continue;
             if (image::Matches(entry.type, type) && image::Matches(entry.name, name))
@@ -46,7 +76,12 @@ class Registry {
 
   private:
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::unique_ptr<Module>> kept_;
+    const Module *program_ = nullptr;
+    // Images registered by shared objects while LoadLibraryA loads them, by module handle.
+    std::map<std::uint32_t, const Module *> shared_;
+    bool loading_ = false;
+    const Module *shared_pending_ = nullptr;
 };
 
 // Function-local, so it exists before the first registration, which runs during static
@@ -74,13 +109,27 @@ ResId FromPointer(const char *id) {
 }
 
 std::optional<std::span<const std::byte>> Find(const ResId &type, const ResId &name,
-                                               std::optional<std::uint16_t> language) {
-    return TheRegistry().Find(type, name, language);
+                                               std::optional<std::uint16_t> language,
+                                               std::uint32_t module) {
+    return TheRegistry().Find(type, name, language, module);
+}
+
+bool HasModuleResources(std::uint32_t module) {
+    return module && TheRegistry().HasShared(module);
+}
+
+void BeginSharedModuleLoad() {
+    TheRegistry().BeginSharedLoad();
+}
+
+void EndSharedModuleLoad(std::uint32_t module) {
+    TheRegistry().EndSharedLoad(module);
 }
 
 } // namespace hostwin::resources
 
-// A later registration replaces the resources seen by Find; the program registers once.
+// A later registration replaces the program's resources seen by Find; the program registers
+// once. A shared object registers while LoadLibraryA loads it: those are its own.
 extern "C" void hostwin_register_module_resources(const void *data, std::size_t size) {
     hostwin::resources::TheRegistry().Register(data, size);
 }

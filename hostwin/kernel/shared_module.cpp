@@ -3,6 +3,8 @@
 #include "core/handle.h"
 #include "core/text.h"
 
+#include <hostwin/resources.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -177,24 +179,29 @@ HMODULE Load(LPCSTR text, int *references) {
         return nullptr;
     }
     dlerror();
+    resources::BeginSharedModuleLoad();
     void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
+        resources::EndSharedModuleLoad(0);
         LoadFailed(text, path);
         return nullptr;
     }
     // The same file under another name or path is the same module.
     for (auto &[handle, m] : state.loaded)
         if (m.library == library) {
+            resources::EndSharedModuleLoad(0);
             dlclose(library);
             return Reference(m, references);
         }
     if (state.next >= kLastHandle) {
+        resources::EndSharedModuleLoad(0);
         dlclose(library);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     const std::uint32_t value = state.next;
     state.next += kHandleStep;
+    resources::EndSharedModuleLoad(value);
     state.records.push_back({text, path, core::MakeHandle<HMODULE>(value), 0});
     auto &m = state.loaded[value];
     m.dos_name = name.dos_name;

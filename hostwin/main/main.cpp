@@ -32,8 +32,9 @@ LPSTR CommandTail(LPSTR line) {
 } // namespace
 
 int main(int argc, char **argv) {
-    hostwin::core::Init();
+    // The host's window is known before the runtime starts, so its screen can be that window.
     hostwin::kernel::SetCommandLineFromArguments(argc, argv);
+    hostwin::core::Init();
     const int result =
         WinMain(GetModuleHandleA(nullptr), nullptr, CommandTail(GetCommandLineA()), SW_SHOWDEFAULT);
     std::exit(result);

@@ -283,8 +283,9 @@ INT_PTR ModalBox(HINSTANCE instance, std::span<const std::byte> bytes, HWND owne
     return dialog::RunModal(dialog);
 }
 
-std::optional<std::span<const std::byte>> FindTemplate(LPCSTR name) {
-    return resources::Find(resources::FromPointer(RT_DIALOG), resources::FromPointer(name));
+std::optional<std::span<const std::byte>> FindTemplate(HINSTANCE instance, LPCSTR name) {
+    return resources::Find(resources::FromPointer(RT_DIALOG), resources::FromPointer(name), {},
+                           core::HandleValue(instance));
 }
 
 // Templates given by address carry no size: they are read as far as their contents say.
@@ -314,7 +315,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGP
     if (!name) {
         SetLastError(ERROR_INVALID_PARAMETER);
     } else if (ValidOwner(owner)) {
-        if (const auto bytes = FindTemplate(name))
+        if (const auto bytes = FindTemplate(instance, name))
             result = ModalBox(instance, *bytes, owner, proc, param);
         else
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -344,7 +345,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGP
     }
     if (!ValidOwner(owner))
         return nullptr;
-    const auto bytes = FindTemplate(name);
+    const auto bytes = FindTemplate(instance, name);
     if (!bytes) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

@@ -43,7 +43,7 @@ void CreateNative(Window &window) {
         return;
     window.native = driver::Current().CreateWindow(state, window.framebuffer.get());
     if (window.native)
-        table::UpdateNative(window.handle, window.native);
+        table::SetNative(window.handle, window.native);
 }
 
 void SyncNative(const Window &window) {

@@ -3,6 +3,7 @@
 // n % 16 of the bundle n / 16 + 1, each entry a 16-bit length and that many UTF-16 units.
 #include "user/strings_ansi.h"
 
+#include "core/handle.h"
 #include "core/runtime.h"
 #include "kernel/module.h"
 
@@ -35,11 +36,11 @@ std::uint16_t Unit(std::span<const std::byte> data, std::size_t at) {
 }
 
 // The id's UTF-16 text, or none when the bundle lacks it (or is cut short before it).
-std::optional<std::u16string> FindString(UINT id) {
+std::optional<std::u16string> FindString(UINT id, std::uint32_t module) {
     const UINT bundle = id / 16 + 1;
     if (bundle > 0xFFFF)
         return std::nullopt;
-    const auto data = resources::Find(kTypeString, static_cast<std::uint16_t>(bundle));
+    const auto data = resources::Find(kTypeString, static_cast<std::uint16_t>(bundle), {}, module);
     if (!data)
         return std::nullopt;
     std::size_t at = 0;
@@ -98,11 +99,13 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int capacity) 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (instance && instance != kernel::ProgramInstance()) {
+    const std::uint32_t module =
+        instance && instance != kernel::ProgramInstance() ? core::HandleValue(instance) : 0;
+    if (module && !resources::HasModuleResources(module)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return 0;
     }
-    const auto text = user::FindString(id);
+    const auto text = user::FindString(id, module);
     if (!text || text->empty()) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0; // the caller's buffer stays as it was

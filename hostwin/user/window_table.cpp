@@ -1,17 +1,20 @@
 #include "user/window_table.h"
 
+#include "core/file_faults.h"
+#include "core/held_lock.h"
 #include "core/runtime.h"
 #include "core/text.h"
+#include "hostwin/testing.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string_view>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -31,6 +34,8 @@ constexpr std::size_t kTitleLength = 256;
 struct Record {
     std::uint32_t handle;
     std::int32_t pid;
+    std::uint64_t start; // the owner's start time, in clock ticks after boot
+    std::uint64_t native;
     std::uint32_t parent;
     std::uint32_t style;
     std::uint32_t exstyle;
@@ -38,7 +43,6 @@ struct Record {
     std::uint32_t used;
     char class_name[kClassLength];
     char title[kTitleLength];
-    std::uint64_t native; // the windowing system's id of the window, 0 when none
 };
 
 struct Header {
@@ -47,7 +51,8 @@ struct Header {
     std::uint32_t next_handle;
     std::uint32_t foreground;
     std::uint32_t capacity;
-    std::uint32_t reserved[3];
+    std::uint32_t record_size;
+    std::uint32_t reserved[2];
 };
 
 struct Shared {
@@ -55,115 +60,274 @@ struct Shared {
     Record records[kCapacity];
 };
 
-Shared *shared = nullptr;
-std::string table_path;
-int lock_fd = -1;
-pid_t lock_pid = 0;
+constexpr Header kFreshHeader = {kMagic, kVersion, kFirstHandle, 0, kCapacity, sizeof(Record), {}};
 
-// The file lock belongs to an open file description, which a forked child shares with its
-// parent: each process opens the file for itself.
-int LockFd() {
-    if (lock_fd >= 0 && lock_pid == getpid())
-        return lock_fd;
-    if (table_path.empty())
-        return -1;
-    lock_fd = open(table_path.c_str(), O_RDWR | O_CLOEXEC);
-    lock_pid = getpid();
-    return lock_fd;
+// What /proc tells of a process: whether it still runs (a zombie does not), and since when.
+struct ProcessState {
+    bool running = false;
+    std::uint64_t start = 0;
+};
+
+ProcessState StateOf(pid_t pid) {
+    ProcessState state;
+    if (pid <= 0)
+        return state;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return state;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer - 1)) < 0 && errno == EINTR) {
+    }
+    close(fd);
+    if (n <= 0)
+        return state;
+    buffer[n] = '\0';
+    // The name in parentheses may hold anything, blanks and ')' too: the fields follow the last.
+    const char *p = std::strrchr(buffer, ')');
+    if (!p || p[1] != ' ')
+        return state;
+    p += 2;
+    const char run_state = *p;
+    // Field 3 is the state; field 22 the start time, 19 fields further on.
+    for (int field = 3; field < 22 && p; ++field) {
+        p = std::strchr(p, ' ');
+        if (p)
+            ++p;
+    }
+    if (!p)
+        return state;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long start = std::strtoull(p, &end, 10);
+    if (end == p || errno != 0)
+        return state;
+    state.running = run_state != 'Z' && run_state != 'X';
+    state.start = start;
+    return state;
+}
+
+// This process, known by its pid and start time. A forked child is a new process.
+struct Self {
+    pid_t pid = 0;
+    std::uint64_t start = 0;
+};
+
+const Self &Me() {
+    static Self self;
+    if (self.pid != getpid()) {
+        self.pid = getpid();
+        self.start = StateOf(self.pid).start;
+    }
+    return self;
+}
+
+bool Mine(const Record &r) {
+    const Self &me = Me();
+    return r.pid == me.pid && r.start == me.start;
+}
+
+// Where the table lives and which process mapped it. A forked child inherits the parent's
+// mapping and open file description (whose lock it would share), so it opens its own.
+struct State {
+    Shared *table = nullptr;
+    bool in_file = false;
+    std::string path;
+    int fd = -1;
+    pid_t mapped_by = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // This process's records, to put back when the file was cut short or replaced.
+    std::map<std::uint32_t, Record> own;
+    std::uint32_t private_counter = kFirstHandle;
+};
+
+State &TheState() {
+    static auto *state = new State();
+    return *state;
+}
+
+// Makes the file's pages exist on disk: a page of a shared mapping that the file system cannot
+// supply later would stop the process with a bus error at the first write.
+bool Reserve(int fd) {
+    if (core::WriteFaultDue())
+        return false;
+    int error;
+    while ((error = posix_fallocate(fd, 0, sizeof(Shared))) == EINTR) {
+    }
+    return error == 0;
+}
+
+void Forget(State &s) {
+    if (s.table)
+        munmap(s.table, sizeof(Shared));
+    if (s.fd >= 0)
+        close(s.fd);
+    s.table = nullptr;
+    s.in_file = false;
+    s.fd = -1;
+}
+
+bool Valid(const Header &h) {
+    return h.magic == kMagic && h.version == kVersion && h.capacity == kCapacity &&
+           h.record_size == sizeof(Record);
+}
+
+void PutBackOwn(State &s) {
+    for (const auto &[handle, record] : s.own) {
+        Record *slot = nullptr;
+        for (auto &r : s.table->records)
+            if (r.used && r.handle == handle)
+                slot = &r;
+        for (std::size_t i = 0; !slot && i < kCapacity; ++i)
+            if (!s.table->records[i].used)
+                slot = &s.table->records[i];
+        if (!slot)
+            break;
+        *slot = record;
+    }
+    if (s.table->header.next_handle <= s.private_counter)
+        s.table->header.next_handle = s.private_counter + 2;
+}
+
+// Opens and maps the file with its lock held by the caller; false leaves nothing mapped.
+bool MapFile(State &s) {
+    const int fd = open(s.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    void *p = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (static_cast<std::uint64_t>(st.st_size) >= sizeof(Shared) || Reserve(fd)))
+        p = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        flock(fd, LOCK_UN);
+        close(fd);
+        return false;
+    }
+    s.table = static_cast<Shared *>(p);
+    s.in_file = true;
+    s.fd = fd;
+    s.mapped_by = getpid();
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    if (!Valid(s.table->header)) {
+        std::memset(s.table, 0, sizeof(Shared));
+        s.table->header = kFreshHeader;
+    }
+    PutBackOwn(s);
+    flock(fd, LOCK_UN);
+    return true;
+}
+
+void MapPrivate(State &s) {
+    void *p =
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return;
+    s.table = static_cast<Shared *>(p);
+    s.in_file = false;
+    s.mapped_by = getpid();
+    s.table->header = kFreshHeader;
+    PutBackOwn(s);
 }
 
 void ForgetOwnWindows();
 
-Shared *Map() {
-    if (shared)
-        return shared;
-    // Entries of a process that ended normally go with it (others are ignored by pid).
-    std::atexit(ForgetOwnWindows);
+// The table of this process, mapped on first use.
+Shared *Map(State &s) {
+    if (s.table && s.mapped_by == getpid())
+        return s.table;
+    static bool exit_handler = false;
+    if (!exit_handler) {
+        exit_handler = true;
+        // Records of a process that ended normally go with it; others die with their process.
+        std::atexit(ForgetOwnWindows);
+    }
+    if (s.table) {
+        // Inherited through fork: the parent's records are not this process's.
+        s.own.clear();
+        Forget(s);
+    }
     const auto dir = core::DataDirectory();
-    if (!dir.empty()) {
-        table_path = (dir / "windows.table").string();
-        const int fd = open(table_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            flock(fd, LOCK_EX);
-            struct stat st {};
-            bool ok = fstat(fd, &st) == 0;
-            if (ok && static_cast<std::size_t>(st.st_size) < sizeof(Shared))
-                ok = ftruncate(fd, sizeof(Shared)) == 0;
-            void *p = ok ? mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                         : MAP_FAILED;
-            if (p != MAP_FAILED) {
-                shared = static_cast<Shared *>(p);
-                if (shared->header.magic != kMagic || shared->header.version != kVersion ||
-                    shared->header.capacity != kCapacity) {
-                    std::memset(shared, 0, sizeof(Shared));
-                    shared->header = {kMagic, kVersion, kFirstHandle, 0, kCapacity, {}};
-                }
-            }
-            flock(fd, LOCK_UN);
-            lock_fd = fd;
-            lock_pid = getpid();
-        }
-    }
-    if (!shared) {
-        // No data directory: windows stay private to this process.
-        table_path.clear();
-        void *p = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
-        if (p == MAP_FAILED)
-            return nullptr;
-        shared = static_cast<Shared *>(p);
-        shared->header = {kMagic, kVersion, kFirstHandle, 0, kCapacity, {}};
-    }
-    return shared;
+    s.path = dir.empty() ? std::string() : (dir / "windows.table").string();
+    if (s.path.empty() || !MapFile(s))
+        MapPrivate(s);
+    return s.table;
 }
 
+// The file is still the one mapped, and whole; after the lock is taken.
+bool StillWhole(const State &s) {
+    struct stat st {};
+    if (fstat(s.fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < sizeof(Shared))
+        return false;
+    struct stat named {};
+    return stat(s.path.c_str(), &named) == 0 && named.st_dev == s.device && named.st_ino == s.inode;
+}
+
+// The table, with the lock of its file held for the lifetime of the object. A file that was
+// cut short or replaced meanwhile is mapped again (its own records put back) before any page
+// of it is touched; where that fails, the process goes on with a table of its own.
 class Lock {
   public:
-    Lock() : table_(Map()), fd_(table_ ? LockFd() : -1) {
-        if (fd_ >= 0)
-            flock(fd_, LOCK_EX);
+    Lock() : held_(), state_(TheState()) {
+        Map(state_);
+        if (!state_.table || !state_.in_file)
+            return;
+        while (flock(state_.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (StillWhole(state_)) {
+            locked_ = true;
+            if (!Valid(state_.table->header)) {
+                std::memset(state_.table, 0, sizeof(Shared));
+                state_.table->header = kFreshHeader;
+                PutBackOwn(state_);
+            }
+            return;
+        }
+        flock(state_.fd, LOCK_UN);
+        Forget(state_);
+        if (!MapFile(state_))
+            MapPrivate(state_);
+        if (state_.table && state_.in_file) {
+            while (flock(state_.fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            locked_ = true;
+        }
     }
     ~Lock() {
-        if (fd_ >= 0)
-            flock(fd_, LOCK_UN);
+        if (locked_)
+            flock(state_.fd, LOCK_UN);
     }
     Lock(const Lock &) = delete;
     Lock &operator=(const Lock &) = delete;
     Shared *operator->() const {
-        return table_;
+        return state_.table;
     }
     explicit operator bool() const {
-        return table_ != nullptr;
+        return state_.table != nullptr;
+    }
+    State &state() const {
+        return state_;
     }
 
   private:
-    Shared *table_;
-    int fd_;
+    core::HeldLock held_; // first made, last gone: it covers the mapping as well
+    State &state_;
+    bool locked_ = false;
 };
 
-bool ProcessAlive(std::int32_t pid) {
-    if (pid <= 0)
-        return false;
-    if (pid == getpid())
-        return true;
-    if (kill(pid, 0) != 0 && errno != EPERM)
-        return false;
-    // A process that ended but was not reaped yet owns no windows any more.
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-    if (FILE *f = std::fopen(path, "r")) {
-        char buffer[512] = {};
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-        std::fclose(f);
-        buffer[n] = '\0';
-        if (const char *close = std::strrchr(buffer, ')'); close && close[1] == ' ')
-            return close[2] != 'Z' && close[2] != 'X';
-    }
-    return true;
-}
-
 bool Live(const Record &r) {
-    return r.used && ProcessAlive(r.pid);
+    if (!r.used)
+        return false;
+    if (Mine(r))
+        return true;
+    const ProcessState owner = StateOf(r.pid);
+    return owner.running && owner.start == r.start;
 }
 
 Record *FindRecord(Shared *t, std::uint32_t handle) {
@@ -178,7 +342,7 @@ Record *FindRecord(Shared *t, std::uint32_t handle) {
 void CopyText(char *to, std::size_t capacity, const std::string &from) {
     const auto n = std::min(from.size(), capacity - 1);
     std::memcpy(to, from.data(), n);
-    to[n] = '\0';
+    std::memset(to + n, 0, capacity - n);
 }
 
 Entry ToEntry(const Record &r) {
@@ -195,27 +359,41 @@ Entry ToEntry(const Record &r) {
     return e;
 }
 
+// A change to one of this process's records, made in the table and in the copy it keeps.
+template <typename Change> void ChangeOwn(std::uint32_t handle, Change change) {
+    Lock t;
+    if (!t)
+        return;
+    auto own = t.state().own.find(handle);
+    if (own == t.state().own.end())
+        return;
+    change(own->second);
+    if (Record *r = FindRecord(t.operator->(), handle); r && Mine(*r))
+        change(*r);
+}
+
 void ForgetOwnWindows() {
     Lock t;
     if (!t)
         return;
-    const pid_t self = getpid();
     for (auto &r : t->records)
-        if (r.used && r.pid == self)
+        if (r.used && Mine(r))
             r.used = 0;
+    t.state().own.clear();
 }
 
 } // namespace
 
 std::uint32_t AllocateHandle() {
-    static std::uint32_t private_counter = kFirstHandle;
     Lock t;
     if (!t)
-        return private_counter += 2;
+        return TheState().private_counter += 2;
     std::uint32_t handle = t->header.next_handle;
     if (handle < kFirstHandle || handle > 0x7FFFFFF0)
         handle = kFirstHandle;
     t->header.next_handle = handle + 2;
+    // Remembered, so that a table made again after a fault never hands this one out again.
+    t.state().private_counter = std::max(t.state().private_counter, handle);
     return handle;
 }
 
@@ -223,31 +401,37 @@ void Publish(const Entry &e) {
     Lock t;
     if (!t)
         return;
+    Record record{};
+    record.used = 1;
+    record.handle = e.handle;
+    record.pid = Me().pid;
+    record.start = Me().start;
+    record.parent = e.parent;
+    record.style = e.style;
+    record.exstyle = e.exstyle;
+    record.left = e.screen.left;
+    record.top = e.screen.top;
+    record.right = e.screen.right;
+    record.bottom = e.screen.bottom;
+    CopyText(record.class_name, kClassLength, e.class_name);
+    CopyText(record.title, kTitleLength, e.title);
+    auto &own = t.state().own;
+    if (auto known = own.find(e.handle); known != own.end())
+        record.native = known->second.native;
+    own[e.handle] = record;
     Record *slot = FindRecord(t.operator->(), e.handle);
     for (std::size_t i = 0; !slot && i < kCapacity; ++i)
         if (!Live(t->records[i]))
             slot = &t->records[i];
-    if (!slot)
-        return; // full: the window stays private to its process
-    slot->used = 1;
-    slot->handle = e.handle;
-    slot->pid = e.pid;
-    slot->parent = e.parent;
-    slot->style = e.style;
-    slot->exstyle = e.exstyle;
-    slot->left = e.screen.left;
-    slot->top = e.screen.top;
-    slot->right = e.screen.right;
-    slot->bottom = e.screen.bottom;
-    CopyText(slot->class_name, kClassLength, e.class_name);
-    CopyText(slot->title, kTitleLength, e.title);
-    slot->native = e.native;
+    if (slot)
+        *slot = record; // when full, the window stays private to its process
 }
 
 void Remove(std::uint32_t handle) {
     Lock t;
     if (!t)
         return;
+    t.state().own.erase(handle);
     if (Record *r = FindRecord(t.operator->(), handle))
         r->used = 0;
     if (t->header.foreground == handle)
@@ -255,33 +439,27 @@ void Remove(std::uint32_t handle) {
 }
 
 void UpdateTitle(std::uint32_t handle, const std::string &title) {
-    Lock t;
-    if (!t)
-        return;
-    if (Record *r = FindRecord(t.operator->(), handle))
-        CopyText(r->title, kTitleLength, title);
-}
-
-void UpdateNative(std::uint32_t handle, std::uint64_t native) {
-    Lock t;
-    if (!t)
-        return;
-    if (Record *r = FindRecord(t.operator->(), handle))
-        r->native = native;
+    ChangeOwn(handle, [&](Record &r) { CopyText(r.title, kTitleLength, title); });
 }
 
 void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT &screen) {
-    Lock t;
-    if (!t)
-        return;
-    if (Record *r = FindRecord(t.operator->(), handle)) {
-        r->style = style;
-        r->exstyle = exstyle;
-        r->left = screen.left;
-        r->top = screen.top;
-        r->right = screen.right;
-        r->bottom = screen.bottom;
-    }
+    ChangeOwn(handle, [&](Record &r) {
+        r.style = style;
+        r.exstyle = exstyle;
+        r.left = screen.left;
+        r.top = screen.top;
+        r.right = screen.right;
+        r.bottom = screen.bottom;
+    });
+}
+
+void SetNative(std::uint32_t handle, std::uint64_t native) {
+    ChangeOwn(handle, [&](Record &r) { r.native = native; });
+}
+
+std::uint64_t Native(std::uint32_t handle) {
+    const auto entry = Get(handle);
+    return entry ? entry->native : 0;
 }
 
 std::optional<Entry> Get(std::uint32_t handle) {
@@ -298,9 +476,8 @@ std::optional<Entry> FindOther(const char *class_name, const char *title) {
     Lock t;
     if (!t)
         return std::nullopt;
-    const pid_t self = getpid();
     for (const auto &r : t->records) {
-        if (!r.used || r.pid == self || (r.style & WS_CHILD) || !Live(r))
+        if (!r.used || Mine(r) || (r.style & WS_CHILD) || !Live(r))
             continue;
         if (class_name &&
             !core::EqualsNoCase(
@@ -329,3 +506,9 @@ std::uint32_t Foreground() {
 }
 
 } // namespace hostwin::user::table
+
+void hostwin::testing::FaultInsideRuntimeLock() {
+    hostwin::user::table::Lock t;
+    volatile int *volatile nowhere = nullptr;
+    *nowhere = 1;
+}

@@ -1,6 +1,10 @@
 // The table of windows shared by every process of one runtime home: it hands out window
 // handles that no two processes share, and lets a process see other processes' top-level
-// windows (FindWindowA, IsWindow, the foreground window).
+// windows (FindWindowA, IsWindow, the foreground window). A record belongs to a process known
+// by its pid and its start time together, so that the records of a process that ended without
+// its exit handlers never come alive again when its pid is handed to a new process. Where the
+// file cannot be had or kept (no home, a full or read-only file system), the windows stay
+// private to the process, which runs on.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +24,8 @@ struct Entry {
     RECT screen{}; // the window on the screen (client area: all windows are borderless)
     std::string class_name;
     std::string title;
-    std::uint64_t native = 0; // the windowing system's id of the window, 0 when none
+    // The windowing system's id of a top-level window (0: none); set apart with SetNative.
+    std::uint64_t native = 0;
 };
 
 // A new handle from the shared counter; never given out twice for one home.
@@ -28,13 +33,17 @@ std::uint32_t AllocateHandle();
 void Publish(const Entry &entry);
 void Remove(std::uint32_t handle);
 void UpdateTitle(std::uint32_t handle, const std::string &title);
-void UpdateNative(std::uint32_t handle, std::uint64_t native);
 void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT &screen);
 
 // A window that exists in a live process.
 std::optional<Entry> Get(std::uint32_t handle);
 // The first top-level window of another process with that class and title (null: any).
 std::optional<Entry> FindOther(const char *class_name, const char *title);
+
+// The windowing system's id of one of this process's windows (0: none), for other processes
+// to find it by; and that id for any live window.
+void SetNative(std::uint32_t handle, std::uint64_t native);
+std::uint64_t Native(std::uint32_t handle);
 
 void SetForeground(std::uint32_t handle);
 // The foreground window, 0 when none or when its process is gone.

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -137,6 +138,15 @@ void FailFileRead(const char *dos_path, int nth);
 void ShortenFileRead(const char *dos_path, int nth, UINT missing);
 // The nth GlobalAlloc from now fails as if the memory could not be had.
 void FailGlobalAlloc(int nth);
+// From now, the nth write of one of the runtime's own files (the window table, the registry,
+// profile writes, the mutexes' lock files) fails as on a full file system.
+void FailRuntimeWrite(int nth);
+// An access violation raised inside the window table's lock, as a table file damaged under a
+// running process would raise it.
+void FaultInsideRuntimeLock();
+// From now, a request for a block larger than `bytes` (0: no ceiling) fails as if the memory
+// could not be had: GlobalAlloc and the pixels of bitmaps.
+void SetAllocationCeiling(std::size_t bytes);
 // Global memory blocks not yet freed, and files opened with _lopen or _lcreat not yet closed.
 int LiveGlobalBlocks();
 int OpenFiles();
