@@ -199,8 +199,7 @@ TEST_F(DesktopSound, ThePlayButtonPutsOutExactlyTheWave) {
     // The play is synchronous: Esc is read once it has returned, and closes the dialog.
     Press({"Escape"});
     EXPECT_EQ(Ended(milliseconds(10000)), std::optional<int>(0));
-    const Heard heard =
-        Split(ReadAll(device_file_), SamplesOf(wave), kChimeFormat.Silence(), {}, true);
+    const Heard heard = Split(ReadAll(device_file_), SamplesOf(wave), kChimeFormat.Silence());
     EXPECT_EQ(heard.first, SamplesOf(wave).size());
     EXPECT_TRUE(heard.then_silent);
 }
@@ -236,8 +235,7 @@ TEST_P(SaverChime, SoundsAfterThirtySecondsUntilTheSaverCloses) {
     std::this_thread::sleep_for(milliseconds(c.close_at_ms));
     Press({"space"});
     EXPECT_EQ(Ended(milliseconds(10000)), std::optional<int>(0));
-    const Heard heard =
-        Split(ReadAll(device_file_), SamplesOf(wave), kChimeFormat.Silence(), {}, true);
+    const Heard heard = Split(ReadAll(device_file_), SamplesOf(wave), kChimeFormat.Silence());
     if (c.whole) {
         EXPECT_EQ(heard.first, SamplesOf(wave).size());
     } else {
