@@ -131,7 +131,6 @@ X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
         XGetWindowAttributes(display_, host_, &attributes);
         XSelectInput(display_, host_, attributes.your_event_mask | StructureNotifyMask);
     }
-    sound_ = MakeSoundOutput();
 }
 
 X11Driver::~X11Driver() {
@@ -460,6 +459,10 @@ bool X11Driver::NativeExists(driver::NativeWindow window) {
 }
 
 winmm::SoundOutput &X11Driver::Sound() {
+    // The audio device is opened when the program first plays: a process that never plays
+    // (a settings dialog left alone) neither waits for it nor holds it.
+    if (!sound_)
+        sound_ = MakeSoundOutput();
     return *sound_;
 }
 
