@@ -59,9 +59,9 @@ inline Bytes ReadAll(const std::string &path) {
     return bytes;
 }
 
-// The device's output taken apart: after silence where `lead_in` allows it, how far it follows
-// `first` (repeated when looping), then, after silence, whether `second` follows whole;
-// everything after that must be silence.
+// The device's output taken apart: after any silence (a device may put out some before the
+// first sound, while SDL starts it), how far it follows `first` (repeated when looping), then,
+// after silence, whether `second` follows whole; everything after that must be silence.
 struct Heard {
     std::size_t first = 0; // bytes of `first` heard, counting every pass of a loop
     bool second = false;   // `second` was heard whole (true when there is no second)
@@ -69,10 +69,10 @@ struct Heard {
 };
 
 inline Heard Split(const Bytes &out, const Bytes &first, std::uint8_t silence,
-                   const Bytes &second = {}, bool lead_in = false) {
+                   const Bytes &second = {}) {
     Heard heard;
     std::size_t at = 0;
-    while (lead_in && at < out.size() && out[at] == silence)
+    while (at < out.size() && out[at] == silence)
         ++at;
     const std::size_t start = at;
     while (at < out.size() && out[at] == first[(at - start) % first.size()])

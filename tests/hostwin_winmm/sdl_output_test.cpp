@@ -324,6 +324,34 @@ INSTANTIATE_TEST_SUITE_P(SdlOutput, SdlWithoutDevice,
                                            NoDeviceCase{"DeviceWillNotOpen", "disk", true}),
                          [](const auto &info) { return std::string(info.param.what); });
 
+// The X11 driver's output opens nothing until the program plays a sound: a program without
+// sounds leaves the device (and a machine without one, its stderr) alone.
+TEST(X11Sound, OpensTheDeviceOnlyAtTheFirstSound) {
+    const auto outcome = scenario::Run([]() -> long long {
+        const std::string device = UseDiskDevice();
+        const Bytes bytes = Wave(kMono8, 100);
+        auto output = hostwin::x11::MakeSoundOutput();
+        output->Advance(0);
+        output->Stop();
+        output->WaitForEnd();
+        scenario::Note("sounding", output->Sounding());
+        scenario::Note("opened_before", std::filesystem::exists(device));
+        output->Play(Request(bytes.data(), bytes.size()));
+        output->WaitForEnd();
+        scenario::Note("opened_after", std::filesystem::exists(device));
+        output.reset();
+        scenario::Note("heard",
+                       static_cast<long long>(
+                           Split(ReadAll(device), SamplesOf(bytes), kMono8.Silence()).first));
+        return 0;
+    });
+    ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
+    EXPECT_EQ(outcome.Note("sounding"), "0");
+    EXPECT_EQ(outcome.Note("opened_before"), "0");
+    EXPECT_EQ(outcome.Note("opened_after"), "1");
+    EXPECT_EQ(outcome.Note("heard"), std::to_string(kMono8.BytesFor(100)));
+}
+
 // The results a program sees are the same whether its sounds are recorded (the headless
 // driver), heard, or, on the X11 driver without a device, only counted as playing.
 enum class Output { Recorder, Sdl, Silence };

@@ -32,12 +32,45 @@ class SilentOutput final : public winmm::SoundOutput {
     Clock::time_point ends_{};
 };
 
+// The speakers or silence, chosen at the first sound: a program that plays none never starts
+// SDL's audio, and never has the sound libraries report a missing card on its stderr.
+class FirstUseOutput final : public winmm::SoundOutput {
+  public:
+    void Play(const winmm::PlayRequest &request) override {
+        Chosen().Play(request);
+    }
+    void Stop() override {
+        if (chosen_)
+            chosen_->Stop();
+    }
+    void Advance(std::uint64_t now) override {
+        if (chosen_)
+            chosen_->Advance(now);
+    }
+    bool Sounding() const override {
+        return chosen_ && chosen_->Sounding();
+    }
+    void WaitForEnd() override {
+        if (chosen_)
+            chosen_->WaitForEnd();
+    }
+
+  private:
+    winmm::SoundOutput &Chosen() {
+        if (!chosen_)
+            chosen_ = MakeSdlSoundOutput();
+        if (!chosen_)
+            chosen_ = std::make_unique<SilentOutput>();
+        return *chosen_;
+    }
+
+    std::unique_ptr<winmm::SoundOutput> chosen_;
+};
+
 } // namespace
 
 std::unique_ptr<winmm::SoundOutput> MakeSoundOutput() {
-    if (auto speakers = MakeSdlSoundOutput())
-        return speakers;
-    return std::make_unique<SilentOutput>();
+    return std::make_unique<FirstUseOutput>();
 }
 
 } // namespace hostwin::x11
