@@ -72,6 +72,10 @@ int ButtonIndex(unsigned x_button) {
 
 } // namespace
 
+bool EndRequested() {
+    return end_requested != 0;
+}
+
 void InstallErrorHandlers() {
     XSetErrorHandler(CountError);
     XSetIOErrorHandler(ConnectionLost);
