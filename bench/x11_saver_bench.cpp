@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -204,6 +205,27 @@ void Saver(benchmark::State &state, bool x11) {
     }
 }
 
+// What waking twice a second costs a process that does nothing else: the floor of any saver on
+// a real clock, which the headless driver's virtual clock does not pay.
+void WakeFloor(benchmark::State &state) {
+    const int seconds = static_cast<int>(state.range(0));
+    double cpu = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int i = 0; i < seconds * 2; ++i)
+                poll(nullptr, 0, 500);
+            _exit(0);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        cpu += CpuSeconds(usage);
+    }
+    state.counters["cpu_ms_per_minute"] =
+        cpu * 1000.0 * 60.0 / seconds / static_cast<double>(state.iterations());
+}
+
 void Headless(benchmark::State &state) {
     Saver(state, false);
 }
@@ -214,5 +236,6 @@ void X11(benchmark::State &state) {
 
 } // namespace
 
+BENCHMARK(WakeFloor)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Headless)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(X11)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
