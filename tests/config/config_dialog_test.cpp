@@ -2,6 +2,7 @@
 // it, with the user's keys, clicks and file choices from the runtime's script, and the INI
 // file read back from the Windows directory.
 #include "isolated_run.h"
+#include "profile_cases.h"
 
 #include <windows.h>
 
@@ -277,6 +278,24 @@ TEST(SettingsDialog, CancelEscAndTheCloseBoxWriteNothing) {
             way.cancel(u);
             EXPECT_EQ(RunSettings(""), 0);
             EXPECT_FALSE(fs::exists(IniPath()));
+        });
+    }
+}
+
+// A file edited by hand shows the settings the platform reads from it (the same rows run under
+// Wine in tests/e2e/config).
+TEST(SettingsDialog, AHandEditedFileShowsWhatThePlatformReadsFromIt) {
+    for (const auto &c : ProfileDialogCases) {
+        SCOPED_TRACE(c.what);
+        RunIsolated([&] {
+            WriteIni(std::string(c.content, c.length));
+            User()
+                .Do([&] {
+                    EXPECT_EQ(BoxText(101), c.interval);
+                    EXPECT_EQ(BoxText(1014), c.picture);
+                })
+                .Key(VK_ESCAPE);
+            EXPECT_EQ(RunSettings(), 0);
         });
     }
 }

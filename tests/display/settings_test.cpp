@@ -13,8 +13,7 @@ struct Read {
 };
 
 // Reads the settings in a fresh process, from `ini` (or with no file when null).
-Read ReadFrom(const std::string *ini)
-{
+Read ReadFrom(const std::string *ini) {
     auto outcome = scenario::Run([&]() -> long long {
         if (ini)
             WriteIni(*ini);
@@ -36,8 +35,7 @@ const std::string kDefaultWav = "c:\\Program Files\\Velmora\\Velmply.wav";
 const std::string kDefaultBit = "c:\\Program Files\\Velmora\\Velmora.bmp";
 const std::string kSection = "[Velmora Screen Saver]\r\n";
 
-TEST(Settings, StoredContentsAndWhatTheyGive)
-{
+TEST(Settings, StoredContentsAndWhatTheyGive) {
     const std::string eighty(80, 'x');
     const std::string long_line(3 << 20, 'q'); // megabytes on one line without an end
     std::string binary = kSection + "Speed=77\r\n";
@@ -52,10 +50,10 @@ TEST(Settings, StoredContentsAndWhatTheyGive)
     const Case cases[] = {
         {"no file", std::nullopt, "500", "1", kDefaultWav, kDefaultBit},
         {"no section", "[Other]\r\nSpeed=5\r\n", "500", "1", kDefaultWav, kDefaultBit},
-        {"all four", kSection + "Speed=20\r\nSound=0\r\nWavFile=a.wav\r\nBitFile=b.bmp\r\n", "20", "0",
-         "a.wav", "b.bmp"},
-        {"empty paths are empty, not the defaults", kSection + "WavFile=\r\nBitFile=\r\n", "500", "1",
-         "", ""},
+        {"all four", kSection + "Speed=20\r\nSound=0\r\nWavFile=a.wav\r\nBitFile=b.bmp\r\n", "20",
+         "0", "a.wav", "b.bmp"},
+        {"empty paths are empty, not the defaults", kSection + "WavFile=\r\nBitFile=\r\n", "500",
+         "1", "", ""},
         {"a stored 7 stays 7", kSection + "Sound=7\r\n", "500", "7", kDefaultWav, kDefaultBit},
         {"an interval of 0 stays 0", kSection + "Speed=0\r\n", "0", "1", kDefaultWav, kDefaultBit},
         {"80 characters come back as 79", kSection + "WavFile=" + eighty + "\r\n", "500", "1",
@@ -64,6 +62,7 @@ TEST(Settings, StoredContentsAndWhatTheyGive)
          kDefaultWav, "c.bmp"},
         {"a repeated key: the first counts", kSection + "Speed=1\r\nSpeed=2\r\n", "1", "1",
          kDefaultWav, kDefaultBit},
+        // The platform's reader holds 29 characters of the value: 10^29 - 1 in 32 bits.
         {"of 10,000 digits the first 29 count, wrapped in 32 bits",
          kSection + "Speed=" + std::string(10000, '9') + "\r\n", "2684354559", "1", kDefaultWav,
          kDefaultBit},
@@ -82,8 +81,7 @@ TEST(Settings, StoredContentsAndWhatTheyGive)
     }
 }
 
-TEST(Settings, NumbersAreWrittenUnsigned)
-{
+TEST(Settings, NumbersAreWrittenUnsigned) {
     auto outcome = scenario::Run([]() -> long long {
         LoadResourceStrings();
         WriteIntSetting(SETTINGS_SECTION, "Speed", 0);

@@ -1,6 +1,7 @@
 /* Profile-file contents whose readings the runtime must give exactly as the platform does: the
- * host's profile tests hold them among their rows, and tests/e2e/profile reads them under Wine.
- * Plain C, for both. Every case is read from the section PROFILE_SECTION. */
+ * host's profile tests hold them among their rows, and tests/e2e/profile reads them under Wine;
+ * the settings dialog shows the last table on both (tests/config, tests/e2e/config). Plain C,
+ * for all of them. Every case is read from the section PROFILE_SECTION. */
 #ifndef VELMORA_TESTS_PROFILE_CASES_H
 #define VELMORA_TESTS_PROFILE_CASES_H
 
@@ -82,6 +83,36 @@ static const struct ProfileIntCase ProfileIntCases[] = {
     {"only the first 29 characters count",
      PROFILE_BYTES("[Velmora Screen Saver]\r\nHex=0x0000000000000000000000000012345\r\n"), "Hex",
      500, 1},
+};
+
+/* A velmora.ini edited by hand, and what the settings dialog then shows: the interval box and
+ * the picture's name box. */
+struct ProfileDialogCase {
+    const char *what;
+    const char *content;
+    size_t length;
+    const char *interval;
+    const char *picture;
+};
+
+static const struct ProfileDialogCase ProfileDialogCases[] = {
+    {"an editor's byte order mark",
+     PROFILE_BYTES(
+         "\xEF\xBB\xBF[Velmora Screen Saver]\r\nSpeed=321\r\nBitFile=c:\\pics\\bom.bmp\r\n"),
+     "321", "bom.bmp"},
+    {"line ends of a carriage return alone",
+     PROFILE_BYTES("[Velmora Screen Saver]\rSpeed=321\rBitFile=c:\\pics\\cr.bmp\r"), "321",
+     "cr.bmp"},
+    {"an unclosed section line before the real one",
+     PROFILE_BYTES(
+         "[Velmora Screen Saver\r\nSpeed=1\r\n[Velmora Screen Saver] junk\r\nSpeed=2\r\n"),
+     "2", "Velmora.bmp"},
+    {"the settings in a second section of the name",
+     PROFILE_BYTES("[Velmora Screen Saver]\r\nSound=1\r\n[VELMORA SCREEN SAVER]\r\nSpeed=77\r\n"
+                   "BitFile=c:\\pics\\second.bmp\r\n"),
+     "500", "Velmora.bmp"},
+    {"a hexadecimal interval", PROFILE_BYTES("[Velmora Screen Saver]\r\nSpeed=0x1A\r\n"), "26",
+     "Velmora.bmp"},
 };
 
 #endif

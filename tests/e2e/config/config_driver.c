@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "profile_cases.h"
+
 #define DIALOG_CLASS "#32770"
 #define CAPTION "Velmora Screen Saver"
 #define APPEAR_MS 15000
@@ -24,8 +26,7 @@ struct Scenario {
     char why[512];
 };
 
-static void Begin(struct Scenario *s, const char *fmt, ...)
-{
+static void Begin(struct Scenario *s, const char *fmt, ...) {
     va_list args;
     va_start(args, fmt);
     vsnprintf(s->name, sizeof s->name, fmt, args);
@@ -33,8 +34,7 @@ static void Begin(struct Scenario *s, const char *fmt, ...)
     s->why[0] = 0;
 }
 
-static int Expect(struct Scenario *s, int cond, const char *fmt, ...)
-{
+static int Expect(struct Scenario *s, int cond, const char *fmt, ...) {
     if (!cond && !s->why[0]) {
         va_list args;
         va_start(args, fmt);
@@ -44,8 +44,7 @@ static int Expect(struct Scenario *s, int cond, const char *fmt, ...)
     return cond;
 }
 
-static void Finish(struct Scenario *s)
-{
+static void Finish(struct Scenario *s) {
     if (s->why[0]) {
         printf("FAIL %s: %s\n", s->name, s->why);
         Failed++;
@@ -56,8 +55,7 @@ static void Finish(struct Scenario *s)
     fflush(stdout);
 }
 
-static void Pump(DWORD ms)
-{
+static void Pump(DWORD ms) {
     const DWORD start = GetTickCount();
     MSG msg;
 
@@ -72,28 +70,29 @@ static void Pump(DWORD ms)
 
 /* ---- the INI file ----------------------------------------------------------------------- */
 
-static void IniPath(char *path, size_t size)
-{
+static void IniPath(char *path, size_t size) {
     char dir[MAX_PATH];
     GetWindowsDirectoryA(dir, sizeof dir);
     snprintf(path, size, "%s\\velmora.ini", dir);
 }
 
-static void WriteIni(const char *text)
-{
+static void WriteIniBytes(const char *bytes, size_t length) {
     char path[MAX_PATH];
     FILE *f;
     IniPath(path, sizeof path);
     DeleteFileA(path);
-    if (text && (f = fopen(path, "wb")) != NULL) {
-        fputs(text, f);
+    if (bytes && (f = fopen(path, "wb")) != NULL) {
+        fwrite(bytes, 1, length, f);
         fclose(f);
     }
 }
 
+static void WriteIni(const char *text) {
+    WriteIniBytes(text, text ? strlen(text) : 0);
+}
+
 /* The file's bytes, or an empty text when there is none. */
-static void ReadIni(char *text, size_t size)
-{
+static void ReadIni(char *text, size_t size) {
     char path[MAX_PATH];
     FILE *f;
     size_t n = 0;
@@ -106,8 +105,7 @@ static void ReadIni(char *text, size_t size)
 }
 
 /* The file's lines without their line ends; gives how many. */
-static int IniLines(char lines[][128], int most)
-{
+static int IniLines(char lines[][128], int most) {
     static char text[4096];
     char *p;
     int n = 0;
@@ -125,8 +123,7 @@ static int IniLines(char lines[][128], int most)
 }
 
 /* The value of a key, or NULL when the file lacks it. */
-static const char *IniValue(const char *key)
-{
+static const char *IniValue(const char *key) {
     static char lines[16][128];
     int n = IniLines(lines, 16), i;
     size_t k = strlen(key);
@@ -144,8 +141,7 @@ struct Run {
     int started;
 };
 
-static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
-{
+static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp) {
     struct Run *run = (struct Run *)lp;
     DWORD pid = 0;
     char name[64];
@@ -159,14 +155,12 @@ static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp)
     return TRUE;
 }
 
-static int Running(const struct Run *run)
-{
+static int Running(const struct Run *run) {
     return run->started && WaitForSingleObject(run->pi.hProcess, 0) == WAIT_TIMEOUT;
 }
 
 /* Starts the saver with the tail and waits for its dialog. */
-static int OpenDialog(struct Scenario *s, struct Run *run, const char *tail)
-{
+static int OpenDialog(struct Scenario *s, struct Run *run, const char *tail) {
     char cmdline[MAX_PATH + 64];
     STARTUPINFOA si;
     DWORD start;
@@ -175,8 +169,7 @@ static int OpenDialog(struct Scenario *s, struct Run *run, const char *tail)
     snprintf(cmdline, sizeof cmdline, "\"%s\" %s", Saver, tail);
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
-    if (!Expect(s, CreateProcessA(Saver, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si,
-                                  &run->pi),
+    if (!Expect(s, CreateProcessA(Saver, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run->pi),
                 "cannot start %s", Saver))
         return 0;
     run->started = 1;
@@ -188,16 +181,14 @@ static int OpenDialog(struct Scenario *s, struct Run *run, const char *tail)
     return Expect(s, run->dialog != NULL, "no dialog appeared");
 }
 
-static int WaitForExit(struct Run *run, DWORD *code)
-{
+static int WaitForExit(struct Run *run, DWORD *code) {
     DWORD start = GetTickCount();
     while (Running(run) && GetTickCount() - start < EXIT_MS)
         Pump(20);
     return !Running(run) && GetExitCodeProcess(run->pi.hProcess, code);
 }
 
-static void EndRun(struct Run *run)
-{
+static void EndRun(struct Run *run) {
     if (!run->started)
         return;
     if (Running(run)) {
@@ -209,17 +200,15 @@ static void EndRun(struct Run *run)
     run->started = 0;
 }
 
-static void ControlText(HWND control, char *text, int size)
-{
+static void ControlText(HWND control, char *text, int size) {
     text[0] = 0;
     SendMessageTimeoutA(control, WM_GETTEXT, (WPARAM)size, (LPARAM)text, SMTO_ABORTIFHUNG, 5000,
                         NULL);
 }
 
-static void SetControlText(HWND dialog, int id, const char *text)
-{
-    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_SETTEXT, 0, (LPARAM)text, SMTO_ABORTIFHUNG,
-                        5000, NULL);
+static void SetControlText(HWND dialog, int id, const char *text) {
+    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_SETTEXT, 0, (LPARAM)text, SMTO_ABORTIFHUNG, 5000,
+                        NULL);
 }
 
 /* ---- the checks ---------------------------------------------------------------------------- */
@@ -233,8 +222,7 @@ struct ControlRow {
 };
 
 /* An edit box turns the WS_BORDER of its template into the sunken client edge. */
-static DWORD ShownStyle(const struct ControlRow *row, DWORD *exstyle)
-{
+static DWORD ShownStyle(const struct ControlRow *row, DWORD *exstyle) {
     *exstyle = 0;
     if (strcmp(row->cls, "Edit") == 0 && (row->style & WS_BORDER)) {
         *exstyle = WS_EX_CLIENTEDGE;
@@ -259,13 +247,11 @@ static const struct ControlRow Rows[] = {
 /* MapDialogRect refuses another process's dialog: the base units are worked out from the
  * dialog's client size (167 x 95 units) and each control's place is compared within the
  * rounding of that estimate. */
-static int Near(int actual, int units, double pixels_per_unit)
-{
+static int Near(int actual, int units, double pixels_per_unit) {
     return abs(actual - (int)(units * pixels_per_unit + 0.5)) <= 2;
 }
 
-static void CheckControls(struct Scenario *s, HWND dialog)
-{
+static void CheckControls(struct Scenario *s, HWND dialog) {
     RECT client;
     POINT origin = {0, 0};
     double px, py;
@@ -297,28 +283,27 @@ static void CheckControls(struct Scenario *s, HWND dialog)
         style = ShownStyle(row, &exstyle);
         Expect(s, (DWORD)GetWindowLongA(child, GWL_STYLE) == style, "control %d style %08lx",
                row->id, (unsigned long)GetWindowLongA(child, GWL_STYLE));
-        Expect(s, ((DWORD)GetWindowLongA(child, GWL_EXSTYLE) & ~(DWORD)WS_EX_NOPARENTNOTIFY) ==
-                      exstyle,
+        Expect(s,
+               ((DWORD)GetWindowLongA(child, GWL_EXSTYLE) & ~(DWORD)WS_EX_NOPARENTNOTIFY) ==
+                   exstyle,
                "control %d extended style %08lx", row->id,
                (unsigned long)GetWindowLongA(child, GWL_EXSTYLE));
         GetWindowRect(child, &r);
         Expect(s,
                Near(r.left - origin.x, row->x, px) && Near(r.top - origin.y, row->y, py) &&
                    Near(r.right - r.left, row->cx, px) && Near(r.bottom - r.top, row->cy, py),
-               "control %d at %ld,%ld size %ldx%ld", row->id, r.left - origin.x,
-               r.top - origin.y, r.right - r.left, r.bottom - r.top);
+               "control %d at %ld,%ld size %ldx%ld", row->id, r.left - origin.x, r.top - origin.y,
+               r.right - r.left, r.bottom - r.top);
     }
     Expect(s, i == 10 && child == NULL, "the dialog has %d controls", child ? i + 1 : i);
 }
 
-static const char *const DefaultLines[5] = {
-    "[Velmora Screen Saver]", "Speed=1234", "Sound=1",
-    "WavFile=c:\\Program Files\\Velmora\\Velmply.wav",
-    "BitFile=c:\\Program Files\\Velmora\\Velmora.bmp"};
+static const char *const DefaultLines[5] = {"[Velmora Screen Saver]", "Speed=1234", "Sound=1",
+                                            "WavFile=c:\\Program Files\\Velmora\\Velmply.wav",
+                                            "BitFile=c:\\Program Files\\Velmora\\Velmora.bmp"};
 
 /* Opens the dialog for the tail, checks it, types 1234 and presses OK. */
-static void OpenCheckAndSave(const char *tail)
-{
+static void OpenCheckAndSave(const char *tail) {
     struct Scenario s;
     struct Run run;
     DWORD code = 0;
@@ -345,8 +330,7 @@ static void OpenCheckAndSave(const char *tail)
 }
 
 /* Cancel and Esc end with 0 and leave the stored file as it was. */
-static void LeavesTheFileAlone(const char *how)
-{
+static void LeavesTheFileAlone(const char *how) {
     static const char stored[] = "[Velmora Screen Saver]\r\nSpeed=20\r\nBitFile=c:\\a.bmp\r\n";
     struct Scenario s;
     struct Run run;
@@ -373,8 +357,7 @@ static void LeavesTheFileAlone(const char *how)
 }
 
 /* What OK saves from the interval box and from the stored wave path. */
-static void Saves(const char *stored, const char *interval, const char *key, const char *value)
-{
+static void Saves(const char *stored, const char *interval, const char *key, const char *value) {
     struct Scenario s;
     struct Run run;
     DWORD code = 0;
@@ -396,8 +379,33 @@ static void Saves(const char *stored, const char *interval, const char *key, con
     Finish(&s);
 }
 
-int main(int argc, char **argv)
-{
+/* A file edited by hand: the dialog shows the interval and the picture's name the platform
+ * reads from it, as the host's dialog tests expect of the runtime. Cancel ends it. */
+static void ShowsHandEdited(const struct ProfileDialogCase *c) {
+    struct Scenario s;
+    struct Run run;
+    DWORD code = 0;
+    char interval[64], picture[MAX_PATH];
+
+    Begin(&s, "a file with %s shows interval %s and picture %s", c->what, c->interval, c->picture);
+    WriteIniBytes(c->content, c->length);
+    if (OpenDialog(&s, &run, "/c")) {
+        ControlText(GetDlgItem(run.dialog, 101), interval, sizeof interval);
+        ControlText(GetDlgItem(run.dialog, 1014), picture, sizeof picture);
+        Expect(&s, strcmp(interval, c->interval) == 0, "the interval box shows \"%s\"", interval);
+        Expect(&s, strcmp(picture, c->picture) == 0, "the picture box shows \"%s\"", picture);
+        PostMessageA(run.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     (LPARAM)GetDlgItem(run.dialog, IDCANCEL));
+        if (Expect(&s, WaitForExit(&run, &code), "still running after Cancel"))
+            Expect(&s, code == 0, "exit code %lu", (unsigned long)code);
+    }
+    EndRun(&run);
+    Finish(&s);
+}
+
+int main(int argc, char **argv) {
+    size_t i;
+
     if (argc < 2) {
         fprintf(stderr, "usage: config_driver SAVER.scr\n");
         return 2;
@@ -411,6 +419,8 @@ int main(int argc, char **argv)
     Saves(NULL, "abc", "Speed", "0");
     Saves(NULL, "", "Speed", "0");
     Saves("[Velmora Screen Saver]\r\nWavFile=\r\n", "500", "Sound", "0");
+    for (i = 0; i < sizeof ProfileDialogCases / sizeof ProfileDialogCases[0]; i++)
+        ShowsHandEdited(&ProfileDialogCases[i]);
     printf("%d passed, %d failed\n", Passed, Failed);
     return Failed ? 1 : 0;
 }
