@@ -72,7 +72,7 @@ void CheckReadable(const hostwin::advapi::Key &key, const hostwin::advapi::Value
     std::vector<BYTE> data(size + 1);
     DWORD got = size;
     Check(RegQueryValueExA(opened, name, nullptr, &type, data.data(), &got) == ERROR_SUCCESS);
-    Check(got == size && std::memcmp(data.data(), value.data.data(), size) == 0);
+    Check(got == size && (size == 0 || std::memcmp(data.data(), value.data.data(), size) == 0));
     if (sub)
         Check(RegCloseKey(opened) == ERROR_SUCCESS);
 }
@@ -125,7 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const auto *fuzz = after.Find("HKEY_CURRENT_USER\\Software\\Fuzz");
     Check(fuzz && fuzz->Find("Value") && fuzz->Find("Value")->type == REG_SZ);
-    // One process runs every input: keep its records from growing.
+    // One process runs every input: keep its records from growing, and leave the registry's
+    // cache holding the same (empty) contents after each input, so that an input's blocks
+    // balance and the leak check has no reason to run it again.
     hostwin::testing::ClearCalls();
+    WriteFile(nullptr, 0);
+    HKEY any = nullptr;
+    Check(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Fuzz", 0, KEY_READ, &any) ==
+          ERROR_FILE_NOT_FOUND);
     return 0;
 }
