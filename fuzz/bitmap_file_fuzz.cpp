@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,8 +17,7 @@ namespace {
 
 constexpr const char *kPath = "c:\\fuzz\\input.bmp";
 
-HWND Window()
-{
+HWND Window() {
     static HWND window = [] {
         hostwin::testing::SetScreenSize(64, 48);
         WNDCLASSA wc = {};
@@ -33,20 +33,28 @@ HWND Window()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    char home[] = "/tmp/velmora-bmp-fuzz-XXXXXX";
-    if (mkdtemp(home) != nullptr)
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    // In memory where the system offers it: each input is written to a file first.
+    char in_memory[] = "/dev/shm/velmora-bmp-fuzz-XXXXXX";
+    char on_disk[] = "/tmp/velmora-bmp-fuzz-XXXXXX";
+    const char *home = mkdtemp(in_memory);
+    if (home == nullptr)
+        home = mkdtemp(on_disk);
+    if (home != nullptr)
         setenv("HOSTWIN_HOME", home, 1);
+    // A header may announce hundreds of megabytes: above the ceiling the block fails, which
+    // is the loader's own out-of-memory path, instead of costing its size (and a conversion
+    // of every pixel) on every input. Pictures of up to a million pixels still load whole.
+    hostwin::testing::SetAllocationCeiling(std::size_t{4} << 20);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     HWND window = Window();
     static const std::string path = [] {
         std::string linux_path = hostwin::testing::LinuxPathOf(kPath);
-        std::system(("mkdir -p \"$(dirname '" + linux_path + "')\"").c_str());
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(linux_path).parent_path(), error);
         return linux_path;
     }();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -61,10 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (result != 0 && LoadedBitmap != nullptr)
         std::abort();
-    if (LoadedBitmap != nullptr) {
-        DeleteObject(LoadedBitmap);
+    // A load that reports success hands its palette over even when the bitmap could not be
+    // made; the program keeps both until the next load.
+    if (result == 0) {
+        if (LoadedBitmap != nullptr)
+            DeleteObject(LoadedBitmap);
         DeleteObject(LoadedPalette);
         LoadedBitmap = nullptr;
+        LoadedPalette = nullptr;
     }
+    using hostwin::testing::GdiKind;
+    for (GdiKind kind : {GdiKind::Bitmap, GdiKind::Palette, GdiKind::WindowContext})
+        if (hostwin::testing::LiveGdiObjects(kind) != 0)
+            std::abort();
+    // One process runs every input: keep its records from growing.
+    hostwin::testing::ClearCalls();
     return 0;
 }

@@ -15,8 +15,7 @@ extern "C" {
 
 namespace {
 
-std::uint32_t ExpectedHandle(const char *text)
-{
+std::uint32_t ExpectedHandle(const char *text) {
     std::uint32_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text)
         value = value * 10u + static_cast<std::uint32_t>(*text - '0');
@@ -26,20 +25,17 @@ std::uint32_t ExpectedHandle(const char *text)
 // The mode table, written out again independently of the program. Each job runs in a fresh
 // process with no other window, so a preview never finds its parent; the configuration dialog
 // is cancelled with Esc.
-char ModeLetter(const std::string &tail)
-{
+char ModeLetter(const std::string &tail) {
     std::size_t at = tail.find_first_not_of(" -/");
     return at == std::string::npos ? '\0' : tail[at];
 }
 
 // Jobs that make windows keep process-wide state; the others may run in this process.
-bool MakesWindows(char mode)
-{
+bool MakesWindows(char mode) {
     return mode == '\0' || mode == 'c' || mode == 'C' || mode == 's' || mode == 'S';
 }
 
-long long ExpectedExitCode(const std::string &tail)
-{
+long long ExpectedExitCode(const std::string &tail) {
     switch (ModeLetter(tail)) {
     case '\0':
     case 'c':
@@ -56,16 +52,14 @@ long long ExpectedExitCode(const std::string &tail)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char home[] = "/tmp/velmora-fuzz-XXXXXX";
     if (mkdtemp(home) != nullptr)
         setenv("HOSTWIN_HOME", home, 1);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     std::string tail(reinterpret_cast<const char *>(data), size);
     tail.resize(tail.find('\0') == std::string::npos ? tail.size() : tail.find('\0'));
 
@@ -77,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT) !=
             ExpectedExitCode(tail))
             std::abort();
+        // One process runs these inputs: keep its records from growing.
+        hostwin::testing::ClearCalls();
         return 0;
     }
 
@@ -87,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 10, VK_ESCAPE, true);
         hostwin::testing::SetIdleHandler([] { _exit(3); });
-        long long result = SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
+        long long result =
+            SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
         _exit(result == ExpectedExitCode(tail) ? 0 : 2);
     }
     int status = 0;

@@ -101,5 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Check(ReadString(kSection, "BitFile", "") == picture); // the other write stays
     Check(WritePrivateProfileStringA(kSection, "BitFile", nullptr, kIni));
     Check(ReadString(kSection, "BitFile", "gone") == "gone");
+    // One process runs every input: keep its records from growing.
+    hostwin::testing::ClearCalls();
     return 0;
 }

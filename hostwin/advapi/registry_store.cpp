@@ -285,6 +285,14 @@ Key &Store::Create(std::string_view path, bool *created) {
     return *key;
 }
 
+std::vector<const Key *> Store::Keys() const {
+    std::vector<const Key *> keys;
+    keys.reserve(keys_.size());
+    for (const auto &[lower, key] : keys_)
+        keys.push_back(&key);
+    return keys;
+}
+
 std::string Store::Serialize() const {
     std::string out = kHeader;
     for (const auto &[lower, key] : keys_) {
@@ -357,7 +365,8 @@ Store Store::Parse(std::string_view text) {
             continue;
         if (line.front() == '[') {
             current = nullptr;
-            if (line.back() != ']' || line.size() < 2)
+            // A name holding a NUL could never be asked for through the calls: not trusted.
+            if (line.back() != ']' || line.size() < 2 || line.find('\0') != std::string_view::npos)
                 continue;
             if (const auto path = FullPath(line.substr(1, line.size() - 2)))
                 current = &store.Create(*path);
@@ -371,7 +380,7 @@ Store Store::Parse(std::string_view text) {
             rest.remove_prefix(1);
         } else {
             auto name = Unquote(rest);
-            if (!name)
+            if (!name || name->find('\0') != std::string::npos)
                 continue;
             value.name = std::move(*name);
         }

@@ -49,6 +49,8 @@ class Store {
     Key *Find(std::string_view path);
     // Makes the key of a full path and every missing ancestor; gives whether it was new.
     Key &Create(std::string_view path, bool *created = nullptr);
+    // Every key, in the order of their lower-case paths.
+    std::vector<const Key *> Keys() const;
 
     // The file's text: a header, then one "[path]" section per key with one line per value.
     std::string Serialize() const;

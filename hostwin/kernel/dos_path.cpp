@@ -188,7 +188,14 @@ Resolved Resolve(std::string_view path) {
         return out;
     }
 
-    const WorkingDirectory wd = CurrentWorkingDirectory();
+    // Where the process stands is looked up only for a name that depends on it: a full path
+    // (c:\WINDOWS\...) is by far the most common, and the lookup costs a dozen system calls.
+    std::optional<WorkingDirectory> known_wd;
+    const auto wd = [&known_wd]() -> const WorkingDirectory & {
+        if (!known_wd)
+            known_wd = CurrentWorkingDirectory();
+        return *known_wd;
+    };
     std::string_view rest = path;
     fs::path base;
     std::vector<std::string> stack;
@@ -198,16 +205,16 @@ Resolved Resolve(std::string_view path) {
         base = DriveRoot(drive);
         // "d:name" is relative to the drive's current directory: the working directory when
         // it lies on that drive, the drive's root otherwise.
-        if (!(rest.size() > 0 && IsSeparator(rest[0])) && wd.on_drive && wd.drive == drive)
-            stack = wd.components;
+        if (!(rest.size() > 0 && IsSeparator(rest[0])) && wd().on_drive && wd().drive == drive)
+            stack = wd().components;
     } else if (IsSeparator(rest[0])) {
-        base = DriveRoot(wd.drive);
-    } else if (wd.on_drive) {
-        base = DriveRoot(wd.drive);
-        stack = wd.components;
+        base = DriveRoot(wd().drive);
+    } else if (wd().on_drive) {
+        base = DriveRoot(wd().drive);
+        stack = wd().components;
     } else {
         base = "/";
-        stack = wd.components;
+        stack = wd().components;
     }
     if (base.empty()) {
         out.error = ERROR_PATH_NOT_FOUND; // no home, so no drives

@@ -282,6 +282,8 @@ TEST(Registry, AHandWrittenFileIsReadLineByLine) {
                 "\"AlsoLost\"=dword:1\n"
                 "[HKEY_LOCAL_MACHINE\\Software]\n"
                 "\"Hex\"=hex(2):41, 00\n";
+        // A name no call could ever ask for: cut short by a NUL.
+        file << std::string("\"Cut\0Name\"=dword:1\n", 19);
     }
     password_test::RunIsolated(
         [] {
@@ -316,7 +318,17 @@ TEST(Registry, AHandWrittenFileIsReadLineByLine) {
             EXPECT_EQ(RegQueryValueExA(key, "AlsoLost", nullptr, nullptr,
                                        reinterpret_cast<BYTE *>(text), &size),
                       ERROR_FILE_NOT_FOUND);
+            // A write keeps every value that was read, and only those.
+            const DWORD one = 1;
+            EXPECT_EQ(RegSetValueExA(key, "New", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one),
+                                     sizeof one),
+                      ERROR_SUCCESS);
             RegCloseKey(key);
+            const auto written = ReadFile(Home() + "/registry.txt");
+            EXPECT_NE(written.find("\"Hex\"="), std::string::npos) << written;
+            EXPECT_NE(written.find("\"Text\"="), std::string::npos) << written;
+            EXPECT_EQ(written.find("Cut"), std::string::npos) << written;
+            EXPECT_EQ(written.find('\0'), std::string::npos);
         },
         home);
 }

@@ -1,6 +1,8 @@
 // The built program as a user starts it: its command line, its exit status, its frames.
 #include "saver_fixture.h"
 
+#include "../hostwin/small_fs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +89,24 @@ TEST(Program, ExitStatusOfTheBuiltProgram)
                                            {"HOSTWIN_INPUT", "2500 key escape"}});
         EXPECT_EQ(status, c.status);
         std::filesystem::remove_all(home);
+    }
+}
+
+// A home on a file system with no room left: the runtime's files cannot grow, and the
+// program still starts, runs its job and ends with its status.
+TEST(Program, OnAFullHomeEachJobStartsAndEnds)
+{
+    SmallFileSystem fs(64 * 1024);
+    if (!fs.mounted())
+        GTEST_SKIP() << fs.why();
+    fs.Fill();
+    for (const char *mode : {"/c", "/s", "/a"}) {
+        SCOPED_TRACE(mode);
+        int status = scenario::RunProgram(VELMORA_BINARY, {mode},
+                                          {{"HOSTWIN_HOME", fs.path()},
+                                           {"HOSTWIN_RUN_MS", "2000"},
+                                           {"HOSTWIN_INPUT", "2500 key escape"}});
+        EXPECT_EQ(status, 0);
     }
 }
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A long fuzz run: one job per target, all at once (targets beyond the machine's cores share
+# them), each for FUZZ_SECONDS (default 3600) on the corpus it grew before, seeded from
+# fuzz/corpus/<target>. At the end: each target's inputs a second and total inputs, and any
+# input that stopped a target (under build/fuzz/findings/).
+#   fuzz/long-run.sh            every target
+#   fuzz/long-run.sh dib wave   only these
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-3600}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for binary in build/fuzz/fuzz/*_fuzz; do
+        targets+=("$(basename "$binary" _fuzz)")
+    done
+fi
+mkdir -p build/fuzz/logs build/fuzz/findings
+pids=()
+for target in "${targets[@]}"; do
+    corpus=build/fuzz/corpus/$target
+    mkdir -p "$corpus"
+    cp -n fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
+    build/fuzz/fuzz/"${target}"_fuzz -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/findings/"$target"- "$corpus" \
+        >build/fuzz/logs/"$target".log 2>&1 &
+    pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
+
+printf '%-16s %12s %16s %10s %s\n' target inputs/s "total inputs" corpus result
+for target in "${targets[@]}"; do
+    log=build/fuzz/logs/$target.log
+    rate=$(awk '/stat::average_exec_per_sec/ {print $2}' "$log")
+    total=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
+    files=$(find build/fuzz/corpus/"$target" -type f | wc -l)
+    result=ok
+    grep -q -E '^==[0-9]+==ERROR|deadly signal|Test unit written' "$log" && result="FOUND (see $log)"
+    printf '%-16s %12s %16s %10s %s\n' "$target" "${rate:-?}" "${total:-?}" "$files" "$result"
+done
+exit $status

@@ -1,0 +1,137 @@
+// Any bytes as the runtime's registry file: every value the reader takes from it reads back
+// through the registry calls with its type and data, and one value written back leaves each
+// of them in the file as it was (nothing readable is lost by a write).
+#include <windows.h>
+
+#include <hostwin/testing.h>
+
+#include "advapi/registry_store.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string home_path;
+std::string file_path;
+
+void Check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+void RemoveHome() {
+    std::error_code error;
+    std::filesystem::remove_all(home_path, error);
+}
+
+// A new file each time: the registry takes a replaced file for a changed one.
+void WriteFile(const std::uint8_t *data, std::size_t size) {
+    unlink(file_path.c_str());
+    const int fd = open(file_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Check(fd >= 0);
+    Check(size == 0 || write(fd, data, size) == static_cast<ssize_t>(size));
+    close(fd);
+}
+
+std::string ReadFile() {
+    std::string text;
+    const int fd = open(file_path.c_str(), O_RDONLY | O_CLOEXEC);
+    Check(fd >= 0);
+    char buffer[8192];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+// The registry call's view of one value: it must be there, as the reader took it.
+void CheckReadable(const hostwin::advapi::Key &key, const hostwin::advapi::Value &value) {
+    const std::string &path = key.path;
+    const auto slash = path.find('\\');
+    const std::string root_name = path.substr(0, slash);
+    const HKEY root = root_name == "HKEY_CURRENT_USER" ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    HKEY opened = root;
+    const bool sub = slash != std::string::npos && slash + 1 < path.size();
+    if (sub)
+        Check(RegOpenKeyExA(root, path.c_str() + slash + 1, 0, KEY_READ, &opened) == ERROR_SUCCESS);
+    DWORD type = 0;
+    DWORD size = 0;
+    const char *name = value.name.empty() ? nullptr : value.name.c_str();
+    Check(RegQueryValueExA(opened, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS);
+    Check(type == value.type && size == value.data.size());
+    std::vector<BYTE> data(size + 1);
+    DWORD got = size;
+    Check(RegQueryValueExA(opened, name, nullptr, &type, data.data(), &got) == ERROR_SUCCESS);
+    Check(got == size && (size == 0 || std::memcmp(data.data(), value.data.data(), size) == 0));
+    if (sub)
+        Check(RegCloseKey(opened) == ERROR_SUCCESS);
+}
+
+bool SameValue(const hostwin::advapi::Value *a, const hostwin::advapi::Value &b) {
+    return a && a->type == b.type && a->data == b.data;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    // In memory: each input writes the file twice, and a disk would make that the whole cost.
+    char in_memory[] = "/dev/shm/registry-fuzz-XXXXXX";
+    char on_disk[] = "/tmp/registry-fuzz-XXXXXX";
+    const char *home = mkdtemp(in_memory);
+    if (!home)
+        home = mkdtemp(on_disk);
+    Check(home != nullptr);
+    home_path = home;
+    file_path = home_path + "/registry.txt";
+    std::atexit(RemoveHome);
+    setenv("HOSTWIN_HOME", home, 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    using hostwin::advapi::Store;
+    WriteFile(data, size);
+    const Store before = Store::Parse(std::string_view(reinterpret_cast<const char *>(data), size));
+    for (const auto *key : before.Keys())
+        for (const auto &value : key->values)
+            CheckReadable(*key, value);
+
+    HKEY written = nullptr;
+    Check(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Fuzz", 0, nullptr, 0, KEY_ALL_ACCESS,
+                          nullptr, &written, nullptr) == ERROR_SUCCESS);
+    const char text[] = "written";
+    Check(RegSetValueExA(written, "Value", 0, REG_SZ, reinterpret_cast<const BYTE *>(text),
+                         sizeof text) == ERROR_SUCCESS);
+    Check(RegCloseKey(written) == ERROR_SUCCESS);
+
+    const Store after = Store::Parse(ReadFile());
+    for (const auto *key : before.Keys()) {
+        const auto *kept = after.Find(key->path);
+        Check(kept != nullptr);
+        for (const auto &value : key->values)
+            if (strcasecmp(key->path.c_str(), "HKEY_CURRENT_USER\\Software\\Fuzz") != 0 ||
+                strcasecmp(value.name.c_str(), "Value") != 0)
+                Check(SameValue(kept->Find(value.name), value));
+    }
+    const auto *fuzz = after.Find("HKEY_CURRENT_USER\\Software\\Fuzz");
+    Check(fuzz && fuzz->Find("Value") && fuzz->Find("Value")->type == REG_SZ);
+    // One process runs every input: keep its records from growing, and leave the registry's
+    // cache holding the same (empty) contents after each input, so that an input's blocks
+    // balance and the leak check has no reason to run it again.
+    hostwin::testing::ClearCalls();
+    WriteFile(nullptr, 0);
+    HKEY any = nullptr;
+    Check(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Fuzz", 0, KEY_READ, &any) ==
+          ERROR_FILE_NOT_FOUND);
+    return 0;
+}
