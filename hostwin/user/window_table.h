@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hostwin::user::table {
 
@@ -35,6 +36,8 @@ void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT
 std::optional<Entry> Get(std::uint32_t handle);
 // The first top-level window of another process with that class and title (null: any).
 std::optional<Entry> FindOther(const char *class_name, const char *title);
+// The child windows of other processes whose parent is `parent`, in the order they were made.
+std::vector<Entry> ChildrenInOthers(std::uint32_t parent);
 
 void SetForeground(std::uint32_t handle);
 // The foreground window, 0 when none or when its process is gone.
