@@ -256,20 +256,36 @@ WindowManager::WindowManager(const XServer &server, const std::string &config_ho
 }
 
 bool WindowManager::Running() {
+    return process_->Running();
+}
+
+bool WindowManager::WaitUntilManaging() {
     Display *d = server_.X();
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    bool present = false;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &actual, &format,
-                           &count, &after, &data) == Success &&
-        data) {
-        present = count == 1;
-        XFree(data);
+    XSetWindowAttributes attributes{};
+    const ::Window probe = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, CopyFromParent,
+                                         InputOutput, CopyFromParent, 0, &attributes);
+    // A map request that comes while the manager is still starting may be lost: ask again.
+    bool managed = false;
+    const std::uint64_t until = NowMs() + 10000;
+    while (!managed && NowMs() < until && Running()) {
+        XUnmapWindow(d, probe);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        managed = WaitUntil([&] { return Reparented(d, probe); }, 300);
     }
-    return present && process_->Running();
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return managed;
+}
+
+bool Reparented(Display *display, ::Window window) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return parent != root;
 }
 
 // --- the screen ----------------------------------------------------------------------------

@@ -81,13 +81,18 @@ class XServer {
 class WindowManager {
   public:
     WindowManager(const XServer &server, const std::string &config_home);
-    // The manager has announced itself on the root window.
+    // The manager has taken a window of the test into a frame of its own: it has finished
+    // starting. (It announces itself on the root window before it is ready to manage.)
+    bool WaitUntilManaging();
     bool Running();
 
   private:
     const XServer &server_;
     std::unique_ptr<Process> process_;
 };
+
+// The window manager put the window into a frame of its own.
+bool Reparented(Display *display, ::Window window);
 
 // --- the screen ----------------------------------------------------------------------------
 struct Area {
