@@ -118,12 +118,15 @@ struct InputCase {
     bool ends;
 };
 
-// The slideshow takes its first pointer position as where the pointer is: later moves are
-// measured from the one before.
-void FirstThen(Display *d, int x, int y) {
-    MovePointer(d, 400, 300);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    MovePointer(d, x, y);
+// The slideshow takes its first pointer position as where the pointer is, and measures each
+// later move from the one before: two small moves first give it a recorded place near
+// (401, 300), whichever of them it sees first, then the move under test follows.
+void FromRecordedPlace(Display *d, int dx, int dy) {
+    for (const Point p : {Point{400, 300}, Point{401, 300}}) {
+        MovePointer(d, p.x, p.y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    MovePointer(d, 401 + dx, 300 + dy);
 }
 
 TEST_F(Slideshow, AnyKeyAnyClickOrAMoveOfMoreThanThreePixelsEndIt) {
@@ -133,9 +136,9 @@ TEST_F(Slideshow, AnyKeyAnyClickOrAMoveOfMoreThanThreePixelsEndIt) {
         {"F1", [](Display *d) { PressKey(d, XK_F1); }, true},
         {"a left click", [](Display *d) { Click(d, 1); }, true},
         {"a middle click", [](Display *d) { Click(d, 2); }, true},
-        {"4 right", [](Display *d) { FirstThen(d, 404, 300); }, true},
-        {"3 across and 4 up", [](Display *d) { FirstThen(d, 397, 296); }, true},
-        {"3 on both axes", [](Display *d) { FirstThen(d, 403, 303); }, false},
+        {"4 right", [](Display *d) { FromRecordedPlace(d, 4, 0); }, true},
+        {"3 across and 4 up", [](Display *d) { FromRecordedPlace(d, -3, -4); }, true},
+        {"3 on both axes", [](Display *d) { FromRecordedPlace(d, 3, 3); }, false},
         {"only the first move, far away", [](Display *d) { MovePointer(d, 600, 450); }, false},
     };
     int run = 0;
