@@ -37,9 +37,12 @@ class FullScreen : public ::testing::Test {
         return FindPicture(CaptureScreen(X()));
     }
 
-    // Waits until the saver shows its picture: by then it has its window mapped and has
-    // answered the server's map, which is when it takes the grabs.
-    std::optional<Point> WaitForPicture() {
+    // Waits until the saver shows its picture in its own window: by then it has answered the
+    // server's map, which is when it takes the grabs. (The window of a saver that has just
+    // ended may still show for a moment.)
+    std::optional<Point> WaitForPicture(const Process &saver) {
+        if (!WaitForWindow(X(), kSaverClass, "Screen Saver", saver.Pid()))
+            return std::nullopt;
         std::optional<Point> at;
         WaitUntil([&] { return (at = PictureNow()).has_value(); });
         return at;
@@ -57,7 +60,7 @@ struct Sample {
 TEST_F(FullScreen, PictureWalksTheDiagonalOnePixelEachTickOfTheRealClock) {
     const std::uint64_t started = NowMs();
     auto saver = StartSaver();
-    ASSERT_TRUE(WaitForPicture()) << saver->Log();
+    ASSERT_TRUE(WaitForPicture(*saver)) << saver->Log();
     std::vector<Sample> samples;
     const std::uint64_t until = NowMs() + 1500;
     while (NowMs() < until)
@@ -133,7 +136,7 @@ TEST_F(FullScreen, AKeyAClickOrAMoveOfFivePixelsEndItAndFourDoNot) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto saver = StartSaver("velmora" + std::to_string(run++));
-        ASSERT_TRUE(WaitForPicture()) << saver->Log();
+        ASSERT_TRUE(WaitForPicture(*saver)) << saver->Log();
         c.act(X());
         if (c.ends) {
             EXPECT_EQ(saver->WaitExit(), 0) << saver->Log();
@@ -148,7 +151,7 @@ TEST_F(FullScreen, AKeyAClickOrAMoveOfFivePixelsEndItAndFourDoNot) {
 TEST_F(FullScreen, HoldsTheGrabsWithAnInvisibleCursorUnderItsNamesThenLetsGo) {
     ASSERT_FALSE(CursorInvisible(X())) << "the server's own cursor should show before";
     auto saver = StartSaver();
-    ASSERT_TRUE(WaitForPicture()) << saver->Log();
+    ASSERT_TRUE(WaitForPicture(*saver)) << saver->Log();
 
     const ::Window window = FindWindow(X(), kSaverClass);
     ASSERT_NE(window, 0u);
@@ -177,7 +180,7 @@ TEST_F(FullScreen, HoldsTheGrabsWithAnInvisibleCursorUnderItsNamesThenLetsGo) {
 
 TEST_F(FullScreen, ASecondStartFindsTheFirstAndEndsAtOnce) {
     auto first = StartSaver("first");
-    const auto before = WaitForPicture();
+    const auto before = WaitForPicture(*first);
     ASSERT_TRUE(before) << first->Log();
     auto second = Start(server_, home_, VELMORA_BINARY, {"/s"}, "second");
     EXPECT_EQ(second->WaitExit(), 0) << second->Log();

@@ -40,7 +40,7 @@ struct Dialog {
 inline Dialog OpenDialog(const XServer &server, const Home &home, const std::string &log) {
     Dialog dialog;
     dialog.process = Start(server, home, VELMORA_BINARY, {"/c"}, log);
-    dialog.window = WaitForWindow(server.X(), kDialogClass, kDialogTitle);
+    dialog.window = WaitForWindow(server.X(), kDialogClass, kDialogTitle, dialog.process->Pid());
     WaitUntil([&] {
         ::Window focus = 0;
         int revert = 0;

@@ -57,8 +57,11 @@ class Slideshow : public ::testing::Test {
         MovePointer(server_.X(), 100, 100);
         return Start(server_, home_, QUORVEX_BINARY, {"/s"}, log);
     }
-    bool WaitForMain() {
-        return WaitUntil([&] { return ShownNow(server_.X()) == M; });
+    // The middle picture shows in the new process's window (the window of one that has just
+    // ended may still show for a moment).
+    bool WaitForMain(const Process &slideshow) {
+        return WaitForWindow(server_.X(), "frmScreenSaver", nullptr, slideshow.Pid()) &&
+               WaitUntil([&] { return ShownNow(server_.X()) == M; });
     }
 
     XServer server_{kWidth, kHeight};
@@ -118,15 +121,12 @@ struct InputCase {
     bool ends;
 };
 
-// The slideshow takes its first pointer position as where the pointer is, and measures each
-// later move from the one before: two small moves first give it a recorded place near
-// (401, 300), whichever of them it sees first, then the move under test follows.
-void FromRecordedPlace(Display *d, int dx, int dy) {
-    for (const Point p : {Point{400, 300}, Point{401, 300}}) {
-        MovePointer(d, p.x, p.y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    MovePointer(d, 401 + dx, 300 + dy);
+// The slideshow takes its first pointer position as where the pointer is: later moves are
+// measured from the one before.
+void FirstThen(Display *d, int x, int y) {
+    MovePointer(d, 400, 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    MovePointer(d, x, y);
 }
 
 TEST_F(Slideshow, AnyKeyAnyClickOrAMoveOfMoreThanThreePixelsEndIt) {
@@ -136,16 +136,16 @@ TEST_F(Slideshow, AnyKeyAnyClickOrAMoveOfMoreThanThreePixelsEndIt) {
         {"F1", [](Display *d) { PressKey(d, XK_F1); }, true},
         {"a left click", [](Display *d) { Click(d, 1); }, true},
         {"a middle click", [](Display *d) { Click(d, 2); }, true},
-        {"4 right", [](Display *d) { FromRecordedPlace(d, 4, 0); }, true},
-        {"3 across and 4 up", [](Display *d) { FromRecordedPlace(d, -3, -4); }, true},
-        {"3 on both axes", [](Display *d) { FromRecordedPlace(d, 3, 3); }, false},
+        {"4 right", [](Display *d) { FirstThen(d, 404, 300); }, true},
+        {"3 across and 4 up", [](Display *d) { FirstThen(d, 397, 296); }, true},
+        {"3 on both axes", [](Display *d) { FirstThen(d, 403, 303); }, false},
         {"only the first move, far away", [](Display *d) { MovePointer(d, 600, 450); }, false},
     };
     int run = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto slideshow = StartSlideshow("quorvex" + std::to_string(run++));
-        ASSERT_TRUE(WaitForMain()) << slideshow->Log();
+        ASSERT_TRUE(WaitForMain(*slideshow)) << slideshow->Log();
         c.act(server_.X());
         if (c.ends) {
             EXPECT_EQ(slideshow->WaitExit(), 0) << slideshow->Log();

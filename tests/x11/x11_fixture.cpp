@@ -80,7 +80,8 @@ std::string TextProperty(Display *display, ::Window window, Atom property, Atom 
     return text;
 }
 
-::Window Search(Display *display, ::Window under, const std::string &res_class, const char *name) {
+::Window Search(Display *display, ::Window under, const std::string &res_class, const char *name,
+                pid_t pid) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, under, &root, &parent, &children, &count))
@@ -92,11 +93,14 @@ std::string TextProperty(Display *display, ::Window window, Atom property, Atom 
             const bool match = hint.res_class && res_class == hint.res_class;
             XFree(hint.res_name);
             XFree(hint.res_class);
-            if (match && (!name || Describe(display, children[i]).name == name))
-                found = children[i];
+            if (match) {
+                const WindowInfo info = Describe(display, children[i]);
+                if ((!name || info.name == name) && (!pid || info.pid == pid))
+                    found = children[i];
+            }
         }
         if (!found)
-            found = Search(display, children[i], res_class, name);
+            found = Search(display, children[i], res_class, name, pid);
     }
     if (children)
         XFree(children);
@@ -324,6 +328,17 @@ WindowInfo Describe(Display *display, ::Window window) {
     }
     info.net_name = TextProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                                  XInternAtom(display, "UTF8_STRING", False));
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &actual, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32 && count == 1)
+            info.pid = static_cast<pid_t>(*reinterpret_cast<long *>(data));
+        XFree(data);
+    }
     XClassHint hint{};
     if (XGetClassHint(display, window, &hint)) {
         info.res_name = hint.res_name ? hint.res_name : "";
@@ -343,14 +358,15 @@ WindowInfo Describe(Display *display, ::Window window) {
     return info;
 }
 
-::Window FindWindow(Display *display, const std::string &res_class, const char *name) {
-    return Search(display, DefaultRootWindow(display), res_class, name);
+::Window FindWindow(Display *display, const std::string &res_class, const char *name, pid_t pid) {
+    return Search(display, DefaultRootWindow(display), res_class, name, pid);
 }
 
-::Window WaitForWindow(Display *display, const std::string &res_class, const char *name) {
+::Window WaitForWindow(Display *display, const std::string &res_class, const char *name,
+                       pid_t pid) {
     ::Window found = 0;
     WaitUntil([&] {
-        found = FindWindow(display, res_class, name);
+        found = FindWindow(display, res_class, name, pid);
         return found && Describe(display, found).viewable;
     });
     return found;

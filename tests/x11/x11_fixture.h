@@ -116,16 +116,21 @@ struct WindowInfo {
     std::string name;     // WM_NAME
     std::string net_name; // _NET_WM_NAME
     std::string res_name, res_class;
+    pid_t pid = 0; // _NET_WM_PID
     bool viewable = false;
     bool override_redirect = false;
     Area on_screen;
 };
 WindowInfo Describe(Display *display, ::Window window);
 // The first window anywhere under the root (frames of a window manager included) whose
-// WM_CLASS class is `res_class` and, when given, whose WM_NAME is `name`; 0 when none.
-::Window FindWindow(Display *display, const std::string &res_class, const char *name = nullptr);
-// Waits until such a window is viewable.
-::Window WaitForWindow(Display *display, const std::string &res_class, const char *name = nullptr);
+// WM_CLASS class is `res_class` and, when given, whose WM_NAME is `name` and whose _NET_WM_PID
+// is `pid`; 0 when none.
+::Window FindWindow(Display *display, const std::string &res_class, const char *name = nullptr,
+                    pid_t pid = 0);
+// Waits until such a window is viewable. A window of a process that has just ended may still
+// be on the screen for a moment: naming the process tells a new window from it.
+::Window WaitForWindow(Display *display, const std::string &res_class, const char *name = nullptr,
+                       pid_t pid = 0);
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a window.
 void SendCloseBox(Display *display, ::Window window);
 
