@@ -26,9 +26,10 @@ class FullScreen : public ::testing::Test {
         return server_.X();
     }
 
-    std::unique_ptr<Process> StartSaver(const std::string &log_name = "velmora") {
+    std::unique_ptr<Process> StartSaver(const std::string &log_name = "velmora",
+                                        const std::map<std::string, std::string> &extra = {}) {
         MovePointer(X(), kPointerStart.x, kPointerStart.y);
-        return Start(server_, home_, VELMORA_BINARY, {"/s"}, log_name);
+        return Start(server_, home_, VELMORA_BINARY, {"/s"}, log_name, extra);
     }
 
     // The picture as it is drawn now; the driver sends a step in more than one request, so a
@@ -57,9 +58,13 @@ struct Sample {
     Point where;
 };
 
-TEST_F(FullScreen, PictureWalksTheDiagonalOnePixelEachTickOfTheRealClock) {
+// The pixels go through shared memory, or as plain requests where the server cannot reach the
+// program's memory (a remote display; the driver is told so here).
+class Walk : public FullScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Walk, PictureWalksTheDiagonalOnePixelEachTickOfTheRealClock) {
     const std::uint64_t started = NowMs();
-    auto saver = StartSaver();
+    auto saver = StartSaver("velmora", {{"HOSTWIN_X11_NO_SHM", GetParam() ? "" : "1"}});
     ASSERT_TRUE(WaitForPicture(*saver)) << saver->Log();
     std::vector<Sample> samples;
     const std::uint64_t until = NowMs() + 1500;
@@ -96,6 +101,9 @@ TEST_F(FullScreen, PictureWalksTheDiagonalOnePixelEachTickOfTheRealClock) {
     PressKey(X(), XK_space);
     EXPECT_EQ(saver->WaitExit(), 0) << saver->Log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sending, Walk, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Shared" : "Plain"; });
 
 struct EndCase {
     const char *what;

@@ -491,13 +491,16 @@ std::optional<std::string> Home::Read(const std::string &relative) const {
 }
 
 std::unique_ptr<Process> Start(const XServer &server, const Home &home, const std::string &binary,
-                               const std::vector<std::string> &args, const std::string &log_name) {
+                               const std::vector<std::string> &args, const std::string &log_name,
+                               const std::map<std::string, std::string> &extra) {
     // The test run's own settings (a headless driver, a screen size) must not reach the child.
     std::map<std::string, std::string> env{
         {"HOSTWIN_DRIVER", "x11"},  {"DISPLAY", server.Name()}, {"HOSTWIN_HOME", home.Path()},
         {"HOSTWIN_SCREEN", ""},     {"HOSTWIN_INPUT", ""},      {"HOSTWIN_RUN_MS", ""},
         {"HOSTWIN_FRAMES_DIR", ""},
     };
+    for (const auto &[key, value] : extra)
+        env[key] = value;
     return std::make_unique<Process>(binary, args, env, home.Path() + "/" + log_name + ".log");
 }
 

@@ -168,9 +168,11 @@ class Home {
     std::string path_;
 };
 
-// Runs one of the built programs on `server` with `home` as its runtime home.
+// Runs one of the built programs on `server` with `home` as its runtime home, and `extra`
+// variables.
 std::unique_ptr<Process> Start(const XServer &server, const Home &home, const std::string &binary,
-                               const std::vector<std::string> &args, const std::string &log_name);
+                               const std::vector<std::string> &args, const std::string &log_name,
+                               const std::map<std::string, std::string> &extra = {});
 
 // --- velmora's test picture ----------------------------------------------------------------
 // A small picture whose neighbouring pixels all differ and none is black or white.
