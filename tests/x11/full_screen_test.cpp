@@ -195,8 +195,8 @@ TEST_F(FullScreen, ASecondStartFindsTheFirstAndEndsAtOnce) {
 
     // The first one goes on: still running, still walking, the only saver window.
     EXPECT_FALSE(first->WaitExit(1000)) << "the first saver ended";
-    const auto after = PictureNow();
-    ASSERT_TRUE(after);
+    std::optional<Point> after;
+    ASSERT_TRUE(WaitUntil([&] { return (after = PictureNow()).has_value(); }));
     EXPECT_GT(after->x, before->x);
     EXPECT_EQ(Describe(X(), FindWindow(X(), kSaverClass)).name, "Screen Saver");
     PressKey(X(), XK_a);

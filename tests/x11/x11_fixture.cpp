@@ -303,10 +303,21 @@ Capture CaptureScreen(Display *display, const Area &area) {
     if (!image)
         return capture;
     capture.pixels.resize(static_cast<std::size_t>(area.width) * area.height);
-    for (int y = 0; y < area.height; ++y)
-        for (int x = 0; x < area.width; ++x)
-            capture.pixels[static_cast<std::size_t>(y) * area.width + x] =
-                static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    // Quick reads are taken while the picture moves: 32-bit little-endian rows are copied as
+    // they are, any other layout goes through Xlib pixel by pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    for (int y = 0; y < area.height; ++y) {
+        std::uint32_t *row = capture.pixels.data() + static_cast<std::size_t>(y) * area.width;
+        if (direct) {
+            std::memcpy(row, image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
+                        static_cast<std::size_t>(area.width) * 4);
+            for (int x = 0; x < area.width; ++x)
+                row[x] &= 0xFFFFFFu;
+        } else {
+            for (int x = 0; x < area.width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        }
+    }
     XDestroyImage(image);
     return capture;
 }
