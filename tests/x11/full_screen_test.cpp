@@ -194,7 +194,9 @@ TEST_F(FullScreen, ASecondStartFindsTheFirstAndEndsAtOnce) {
     EXPECT_EQ(second->WaitExit(), 0) << second->Log();
 
     // The first one goes on: still running, still walking, the only saver window.
-    EXPECT_FALSE(first->WaitExit(1000)) << "the first saver ended";
+    const auto ended = first->WaitExit(1000);
+    EXPECT_FALSE(ended) << "the first saver ended with " << ended.value_or(-1) << ": "
+                        << first->Log();
     std::optional<Point> after;
     ASSERT_TRUE(WaitUntil([&] { return (after = PictureNow()).has_value(); }));
     EXPECT_GT(after->x, before->x);

@@ -80,10 +80,12 @@ TEST(Preview, ShowsInsideAnotherProcesssWindowAndEndsOnItsPostedClose) {
 
     home.Write("windows/host.ini", "[Host]\r\nClosePreview=1\r\n");
     EXPECT_EQ(preview->WaitExit(), 0) << preview->Log();
-    EXPECT_NE(host->Log().find("posted=1 to "), std::string::npos) << host->Log();
+    // The host says so once its post has come back, which may be after the preview has gone.
+    EXPECT_TRUE(WaitUntil([&] { return host->Log().find("posted=1 to ") != std::string::npos; }))
+        << host->Log();
     // What the preview covered is the host's own again.
     EXPECT_TRUE(WaitUntil([&] { return AllWhite(CaptureScreen(d, host_info.on_screen)); }));
-    EXPECT_TRUE(host->Running());
+    EXPECT_TRUE(host->Running()) << host->Log();
 
     SendCloseBox(d, host_window);
     EXPECT_EQ(host->WaitExit(), 0) << host->Log();
