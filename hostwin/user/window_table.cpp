@@ -491,6 +491,21 @@ std::optional<Entry> FindOther(const char *class_name, const char *title) {
     return std::nullopt;
 }
 
+std::vector<Entry> ChildrenInOthers(std::uint32_t parent) {
+    std::vector<Entry> children;
+    Lock t;
+    if (!t)
+        return children;
+    const pid_t self = getpid();
+    for (const auto &r : t->records)
+        if (r.used && r.pid != self && (r.style & WS_CHILD) && r.parent == parent && Live(r))
+            children.push_back(ToEntry(r));
+    // Handles come from a counter, slots are reused: the handle tells the order of making.
+    std::sort(children.begin(), children.end(),
+              [](const Entry &a, const Entry &b) { return a.handle < b.handle; });
+    return children;
+}
+
 void SetForeground(std::uint32_t handle) {
     Lock t;
     if (t)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hostwin::user::table {
 
@@ -39,6 +40,8 @@ void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT
 std::optional<Entry> Get(std::uint32_t handle);
 // The first top-level window of another process with that class and title (null: any).
 std::optional<Entry> FindOther(const char *class_name, const char *title);
+// The child windows of other processes whose parent is `parent`, in the order they were made.
+std::vector<Entry> ChildrenInOthers(std::uint32_t parent);
 
 // The windowing system's id of one of this process's windows (0: none), for other processes
 // to find it by; and that id for any live window.

@@ -1,0 +1,585 @@
+#include "x11_fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace x11_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Windows come and go while the test looks at them: a request about one that is gone fails
+// harmlessly.
+int IgnoreErrors(Display *, XErrorEvent *) {
+    return 0;
+}
+
+void SleepMs(std::uint64_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool Reap(pid_t pid, int &status, std::uint64_t deadline_ms) {
+    const std::uint64_t until = NowMs() + deadline_ms;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return r == pid;
+        if (NowMs() >= until)
+            return false;
+        SleepMs(5);
+    }
+}
+
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Ends a child by its id: politely first, then for certain.
+void EndChild(pid_t pid) {
+    int status = 0;
+    kill(pid, SIGTERM);
+    if (!Reap(pid, status, 3000)) {
+        kill(pid, SIGKILL);
+        Reap(pid, status, 10000);
+    }
+}
+
+std::string TextProperty(Display *display, ::Window window, Atom property, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (actual == type && format == 8)
+            text.assign(reinterpret_cast<char *>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+::Window Search(Display *display, ::Window under, const std::string &res_class, const char *name,
+                pid_t pid) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
+        return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XClassHint hint{};
+        if (XGetClassHint(display, children[i], &hint)) {
+            const bool match = hint.res_class && res_class == hint.res_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            if (match) {
+                const WindowInfo info = Describe(display, children[i]);
+                if ((!name || info.name == name) && (!pid || info.pid == pid))
+                    found = children[i];
+            }
+        }
+        if (!found)
+            found = Search(display, children[i], res_class, name, pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+std::uint64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+bool WaitUntil(const std::function<bool()> &condition, std::uint64_t deadline_ms) {
+    const std::uint64_t until = NowMs() + deadline_ms;
+    for (;;) {
+        if (condition())
+            return true;
+        if (NowMs() >= until)
+            return false;
+        SleepMs(10);
+    }
+}
+
+// --- processes -----------------------------------------------------------------------------
+
+Process::Process(const std::string &binary, const std::vector<std::string> &args,
+                 const std::map<std::string, std::string> &env, const std::string &log_path)
+    : log_path_(log_path) {
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        if (!env.count(key))
+            environment.push_back(entry);
+    }
+    for (const auto &[key, value] : env)
+        if (!value.empty())
+            environment.push_back(key + "=" + value);
+    std::vector<std::string> argv{binary};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> argp, envp;
+    for (auto &a : argv)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (auto &e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int out = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        if (in >= 0)
+            dup2(in, 0);
+        if (binary.find('/') == std::string::npos)
+            execvpe(binary.c_str(), argp.data(), envp.data());
+        else
+            execve(binary.c_str(), argp.data(), envp.data());
+        _exit(127);
+    }
+}
+
+Process::~Process() {
+    if (Running())
+        EndChild(pid_);
+}
+
+bool Process::Running() {
+    if (pid_ <= 0 || status_)
+        return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = ExitCode(status);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Process::WaitExit(std::uint64_t deadline_ms) {
+    WaitUntil([this] { return !Running(); }, deadline_ms);
+    return status_;
+}
+
+std::string Process::Log() const {
+    std::ifstream in(log_path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// --- the X server --------------------------------------------------------------------------
+
+XServer::XServer(int width, int height) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The write end alone goes on into the server, which writes its display number there.
+        fcntl(fds[1], F_SETFD, 0);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const std::uint64_t until = NowMs() + 15000;
+    while (pid_ > 0 && NowMs() < until) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty())
+        return;
+    name_ = ":" + number;
+    XSetErrorHandler(IgnoreErrors);
+    display_ = XOpenDisplay(name_.c_str());
+}
+
+XServer::~XServer() {
+    if (display_)
+        XCloseDisplay(display_);
+    if (pid_ > 0)
+        EndChild(pid_);
+}
+
+::Window XServer::Root() const {
+    return DefaultRootWindow(display_);
+}
+
+WindowManager::WindowManager(const XServer &server, const std::string &config_home)
+    : server_(server) {
+    process_ = std::make_unique<Process>(
+        "openbox", std::vector<std::string>{"--sm-disable"},
+        std::map<std::string, std::string>{{"DISPLAY", server.Name()},
+                                           {"XDG_CONFIG_HOME", config_home + "/config"},
+                                           {"XDG_CACHE_HOME", config_home + "/cache"},
+                                           {"HOME", config_home}},
+        config_home + "/openbox.log");
+}
+
+bool WindowManager::Running() {
+    return process_->Running();
+}
+
+bool WindowManager::WaitUntilManaging() {
+    Display *d = server_.X();
+    XSetWindowAttributes attributes{};
+    const ::Window probe = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, CopyFromParent,
+                                         InputOutput, CopyFromParent, 0, &attributes);
+    // A map request that comes while the manager is still starting may be lost: ask again.
+    bool managed = false;
+    const std::uint64_t until = NowMs() + 10000;
+    while (!managed && NowMs() < until && Running()) {
+        XUnmapWindow(d, probe);
+        XMapWindow(d, probe);
+        XSync(d, False);
+        managed = WaitUntil([&] { return Reparented(d, probe); }, 300);
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return managed;
+}
+
+bool Reparented(Display *display, ::Window window) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return parent != root;
+}
+
+// --- the screen ----------------------------------------------------------------------------
+
+Capture CaptureScreen(Display *display, const Area &area) {
+    Capture capture;
+    capture.area = area;
+    XImage *image = XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return capture;
+    capture.pixels.resize(static_cast<std::size_t>(area.width) * area.height);
+    // Quick reads are taken while the picture moves: 32-bit little-endian rows are copied as
+    // they are, any other layout goes through Xlib pixel by pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    for (int y = 0; y < area.height; ++y) {
+        std::uint32_t *row = capture.pixels.data() + static_cast<std::size_t>(y) * area.width;
+        if (direct) {
+            std::memcpy(row, image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
+                        static_cast<std::size_t>(area.width) * 4);
+            for (int x = 0; x < area.width; ++x)
+                row[x] &= 0xFFFFFFu;
+        } else {
+            for (int x = 0; x < area.width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        }
+    }
+    XDestroyImage(image);
+    return capture;
+}
+
+Capture CaptureScreen(Display *display) {
+    const int s = DefaultScreen(display);
+    return CaptureScreen(display, {0, 0, DisplayWidth(display, s), DisplayHeight(display, s)});
+}
+
+// --- windows -------------------------------------------------------------------------------
+
+WindowInfo Describe(Display *display, ::Window window) {
+    WindowInfo info;
+    info.id = window;
+    char *name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        info.name = name;
+        XFree(name);
+    }
+    info.net_name = TextProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                 XInternAtom(display, "UTF8_STRING", False));
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &actual, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32 && count == 1)
+            info.pid = static_cast<pid_t>(*reinterpret_cast<long *>(data));
+        XFree(data);
+    }
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint)) {
+        info.res_name = hint.res_name ? hint.res_name : "";
+        info.res_class = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes)) {
+        info.viewable = attributes.map_state == IsViewable;
+        info.override_redirect = attributes.override_redirect;
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        info.on_screen = {x, y, attributes.width, attributes.height};
+    }
+    return info;
+}
+
+::Window FindWindow(Display *display, const std::string &res_class, const char *name, pid_t pid) {
+    return Search(display, DefaultRootWindow(display), res_class, name, pid);
+}
+
+::Window WaitForWindow(Display *display, const std::string &res_class, const char *name,
+                       pid_t pid) {
+    ::Window found = 0;
+    WaitUntil([&] {
+        found = FindWindow(display, res_class, name, pid);
+        return found && Describe(display, found).viewable;
+    });
+    return found;
+}
+
+void SendCloseBox(Display *display, ::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+void KeyDown(Display *display, unsigned long keysym) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+    XSync(display, False);
+}
+
+void KeyUp(Display *display, unsigned long keysym) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), False, CurrentTime);
+    XSync(display, False);
+}
+
+void PressKey(Display *display, unsigned long keysym) {
+    KeyDown(display, keysym);
+    KeyUp(display, keysym);
+}
+
+void TypeText(Display *display, const std::string &text) {
+    for (char c : text) {
+        const char one[2] = {c, 0};
+        PressKey(display, XStringToKeysym(one));
+    }
+}
+
+void Click(Display *display, unsigned button) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+}
+
+void MovePointer(Display *display, int x, int y) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    XSync(display, False);
+}
+
+// --- grabs and the cursor ------------------------------------------------------------------
+
+int TryGrabKeyboard(Display *display) {
+    const int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return result;
+}
+
+int TryGrabPointer(Display *display) {
+    const int result = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return result;
+}
+
+bool CursorInvisible(Display *display) {
+    XFixesCursorImage *image = XFixesGetCursorImage(display);
+    if (!image)
+        return false;
+    bool invisible = true;
+    for (int i = 0; i < image->width * image->height; ++i)
+        invisible = invisible && ((image->pixels[i] >> 24) & 0xFF) == 0;
+    XFree(image);
+    return invisible;
+}
+
+// --- the runtime's files -------------------------------------------------------------------
+
+Home::Home() {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hostwin-x11-XXXXXX";
+    if (mkdtemp(pattern.data()))
+        path_ = pattern;
+}
+
+Home::~Home() {
+    std::error_code ignored;
+    if (!path_.empty())
+        fs::remove_all(path_, ignored);
+}
+
+std::string Home::DriveC(const std::string &relative) const {
+    return path_ + "/drive_c/" + relative;
+}
+
+void Home::Write(const std::string &relative, const std::vector<std::uint8_t> &bytes) const {
+    const fs::path path = DriveC(relative);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+void Home::Write(const std::string &relative, const std::string &text) const {
+    Write(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::optional<std::string> Home::Read(const std::string &relative) const {
+    std::ifstream in(DriveC(relative), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::unique_ptr<Process> Start(const XServer &server, const Home &home, const std::string &binary,
+                               const std::vector<std::string> &args, const std::string &log_name,
+                               const std::map<std::string, std::string> &extra) {
+    // The test run's own settings (a headless driver, a screen size) must not reach the child.
+    std::map<std::string, std::string> env{
+        {"HOSTWIN_DRIVER", "x11"},  {"DISPLAY", server.Name()}, {"HOSTWIN_HOME", home.Path()},
+        {"HOSTWIN_SCREEN", ""},     {"HOSTWIN_INPUT", ""},      {"HOSTWIN_RUN_MS", ""},
+        {"HOSTWIN_FRAMES_DIR", ""},
+    };
+    for (const auto &[key, value] : extra)
+        env[key] = value;
+    return std::make_unique<Process>(binary, args, env, home.Path() + "/" + log_name + ".log");
+}
+
+// --- velmora's test picture ----------------------------------------------------------------
+
+std::uint32_t PictureColour(int x, int y) {
+    const int red = 40 + (50 * x) % 200, green = 30 + (60 * y) % 220,
+              blue = 200 - (9 * x * y) % 180;
+    return static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
+}
+
+std::vector<std::uint8_t> PictureBmp() {
+    const int stride = (kPictureWidth * 3 + 3) / 4 * 4;
+    const std::uint32_t offset = 14 + 40;
+    const std::uint32_t size = offset + static_cast<std::uint32_t>(stride * kPictureHeight);
+    std::vector<std::uint8_t> b(size, 0);
+    const auto put = [&b](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, size, 4);
+    put(10, offset, 4);
+    put(14, 40, 4);
+    put(18, kPictureWidth, 4);
+    put(22, kPictureHeight, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int row = 0; row < kPictureHeight; ++row) {
+        const int y = kPictureHeight - 1 - row;
+        for (int x = 0; x < kPictureWidth; ++x)
+            put(offset + static_cast<std::size_t>(row * stride + 3 * x), PictureColour(x, y), 3);
+    }
+    return b;
+}
+
+void InstallPicture(const Home &home, int speed) {
+    home.Write("pictures/test.bmp", PictureBmp());
+    home.Write("windows/velmora.ini", "[Velmora Screen Saver]\r\nSpeed=" + std::to_string(speed) +
+                                          "\r\nSound=0\r\nBitFile=c:\\pictures\\test.bmp\r\n");
+}
+
+std::optional<Point> FindPicture(const Capture &capture) {
+    const Area &a = capture.area;
+    if (capture.pixels.empty())
+        return std::nullopt;
+    std::optional<Point> at;
+    for (int y = a.y; y + kPictureHeight <= a.y + a.height && !at; ++y)
+        for (int x = a.x; x + kPictureWidth <= a.x + a.width && !at; ++x) {
+            if (capture.At(x, y) != PictureColour(0, 0))
+                continue;
+            bool whole = true;
+            for (int py = 0; py < kPictureHeight && whole; ++py)
+                for (int px = 0; px < kPictureWidth && whole; ++px)
+                    whole = capture.At(x + px, y + py) == PictureColour(px, py);
+            if (whole)
+                at = Point{x, y};
+        }
+    if (!at)
+        return std::nullopt;
+    for (int y = a.y; y < a.y + a.height; ++y)
+        for (int x = a.x; x < a.x + a.width; ++x) {
+            const bool inside =
+                x >= at->x && x < at->x + kPictureWidth && y >= at->y && y < at->y + kPictureHeight;
+            if (!inside && capture.At(x, y) != 0)
+                return std::nullopt;
+        }
+    return at;
+}
+
+} // namespace x11_test
