@@ -167,11 +167,11 @@ void X11Driver::Sleep(std::uint64_t ms) {
 }
 
 void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
-    Flush();
+    // Events first: an Expose or a map read now is answered by this send, not after the wait.
     ReadEvents();
+    Flush();
     if (!events_.empty())
         return;
-    XFlush(display_);
     int timeout = -1;
     if (deadline) {
         const std::uint64_t now = MonotonicMs();
