@@ -901,6 +901,7 @@ LRESULT WINAPI DispatchMessageA(const MSG *lpMsg);
 VOID WINAPI PostQuitMessage(int nExitCode);
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+UINT WINAPI GetCaretBlinkTime(void);
 DWORD WINAPI GetMessageTime(void);
 DWORD WINAPI GetMessagePos(void);
 

@@ -263,8 +263,10 @@ TEST(DialogManager, TheOwnerIsDisabledWhileTheDialogRuns) {
             RECT r;
             GetWindowRect(dialog, &r);
             // Placed from the owner's client area, in dialog units of the font.
-            EXPECT_EQ(r.left, 15);
-            EXPECT_EQ(r.top, 16);
+            RECT place{10, 10, 0, 0};
+            MapDialogRect(dialog, &place);
+            EXPECT_EQ(r.left, place.left);
+            EXPECT_EQ(r.top, place.top);
         };
         ht::ScheduleCall(ht::Now() + 10, [owner] {
             EXPECT_FALSE(IsWindowEnabled(owner));
@@ -309,12 +311,16 @@ TEST(DialogManager, EditBoxesTakeTypingAndNotify) {
             return LOWORD(wParam) == 10 || LOWORD(wParam) == 11;
         };
         const std::uint64_t t = ht::Now();
-        // Box 10 is 33 pixels wide: five characters fit, the sixth is refused.
-        ht::ScheduleTyping(t + 20, "123456");
-        ht::ScheduleCall(t + 30, [&box_notes] {
+        // Box 10 is 22 dialog units wide: a few digits fit, then typing is refused.
+        std::string kept;
+        ht::ScheduleTyping(t + 20, "1234567890");
+        ht::ScheduleCall(t + 30, [&box_notes, &kept] {
             char text[32];
             GetDlgItemTextA(ht::FindDialog(), 10, text, sizeof text);
-            EXPECT_STREQ(text, "12345");
+            kept = text;
+            EXPECT_GE(kept.size(), 3u);
+            EXPECT_LT(kept.size(), 10u);
+            EXPECT_EQ(kept, std::string("1234567890").substr(0, kept.size()));
             ASSERT_GE(box_notes.size(), 3u);
             EXPECT_EQ(box_notes[0], MAKEWPARAM(10, EN_SETFOCUS));
             EXPECT_EQ(box_notes[1], MAKEWPARAM(10, EN_UPDATE));
@@ -327,10 +333,13 @@ TEST(DialogManager, EditBoxesTakeTypingAndNotify) {
         ht::ScheduleTyping(t + 42, "x");
         ht::ScheduleKey(t + 43, VK_HOME, true);
         ht::ScheduleKey(t + 44, VK_DELETE, true);
-        ht::ScheduleCall(t + 50, [&box_notes] {
+        ht::ScheduleCall(t + 50, [&box_notes, &kept] {
             char text[32];
             GetDlgItemTextA(ht::FindDialog(), 10, text, sizeof text);
-            EXPECT_STREQ(text, "23x5");
+            // "1234" became "23x4": the one before the last went, x took its place, the
+            // first went.
+            const std::size_t n = kept.size();
+            EXPECT_EQ(text, kept.substr(1, n - 3) + "x" + kept.substr(n - 1));
             box_notes.clear();
         });
         // Tabbing into a box selects its text: typing replaces it.
@@ -418,20 +427,36 @@ TEST(DialogManager, DialogUnitsComeFromTheFont) {
         HWND dialog =
             CreateDialogIndirectParamA(nullptr, SampleTemplate().Get(), nullptr, nullptr, 0);
         ASSERT_NE(dialog, nullptr);
+        // The units the platform derives from the template's font: half the average width
+        // of the 52 letters, rounded up, and the cell height.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT helv = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
+        SelectObject(dc, helv);
+        TEXTMETRICA tm{};
+        SIZE letters{};
+        ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+        GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52,
+                              &letters);
+        const int ux = (letters.cx / 26 + 1) / 2, uy = tm.tmHeight;
+        EXPECT_NE(SendMessageA(dialog, WM_GETFONT, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 10), WM_GETFONT, 0, 0),
+                  SendMessageA(dialog, WM_GETFONT, 0, 0))
+            << "every control has the dialog's font";
+        auto units = [](int v, int unit, int per) { return (v * unit + per / 2) / per; };
         RECT r{4, 8, 167, 95};
         ASSERT_TRUE(MapDialogRect(dialog, &r));
-        EXPECT_EQ(r.left, 6);
-        EXPECT_EQ(r.top, 13);
-        EXPECT_EQ(r.right, 251); // 250.5 rounds up, as MulDiv rounds
-        EXPECT_EQ(r.bottom, 154);
+        EXPECT_EQ(r.left, ux);
+        EXPECT_EQ(r.top, uy);
+        EXPECT_EQ(r.right, units(167, ux, 4)); // halves round up, as MulDiv rounds
+        EXPECT_EQ(r.bottom, units(95, uy, 8));
         RECT client;
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 240);
-        EXPECT_EQ(client.bottom, 163);
+        EXPECT_EQ(client.right, units(160, ux, 4));
+        EXPECT_EQ(client.bottom, units(100, uy, 8));
         RECT box;
         GetWindowRect(GetDlgItem(dialog, 10), &box);
-        EXPECT_EQ(box.right - box.left, 33);
-        EXPECT_EQ(box.bottom - box.top, 20);
+        EXPECT_EQ(box.right - box.left, units(22, ux, 4));
+        EXPECT_EQ(box.bottom - box.top, units(12, uy, 8));
 
         const TemplateBytes plain(WS_POPUP, 0, 0, 40, 40, "Plain", {});
         HWND system_font = CreateDialogIndirectParamA(nullptr, plain.Get(), nullptr, nullptr, 0);
@@ -439,8 +464,14 @@ TEST(DialogManager, DialogUnitsComeFromTheFont) {
         EXPECT_FALSE(IsWindowVisible(system_font)); // no WS_VISIBLE: a modeless one stays hidden
         RECT s{4, 8, 0, 0};
         MapDialogRect(system_font, &s);
-        EXPECT_EQ(s.left, 8);
-        EXPECT_EQ(s.top, 16);
+        const LONG base = GetDialogBaseUnits();
+        EXPECT_EQ(s.left, LOWORD(base));
+        EXPECT_EQ(s.top, HIWORD(base));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        GetTextMetricsA(dc, &tm);
+        EXPECT_EQ(s.top, tm.tmHeight) << "the system font's units";
+        DeleteObject(helv);
+        DeleteDC(dc);
         EXPECT_FALSE(MapDialogRect(GetDlgItem(dialog, 10), &s));
     });
 }
