@@ -395,8 +395,10 @@ TEST(SettingsDialog, AFailedBitmapWriteIsReportedAndOkStillEndsWithOne) {
             fs::create_directories(IniPath()); // a folder where the file should be
             HWND expected_owner = nullptr;
             User u;
-            if (c.choose_first)
-                u.Click(c.owner_button); // the chooser is cancelled: nothing scripted
+            if (c.choose_first) {
+                ht::ScriptOpenFileAnswer({true, "", 0});
+                u.Click(c.owner_button); // the chooser is cancelled
+            }
             u.Do([&] { expected_owner = GetDlgItem(Dialog(), c.owner_button); });
             u.Click(IDOK);
             EXPECT_EQ(RunSettings(), 1);
@@ -454,6 +456,7 @@ TEST(SettingsDialog, NameBoxesAndTheirNotificationsChangeNoSetting) {
         u.Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Key(VK_TAB); // to box 1013
         u.Type("typed.wav");
         u.Do([] { EXPECT_EQ(BoxText(1013), "typed.wav"); });
+        ht::ScriptOpenFileAnswer({true, "", 0});
         u.Click(1007); // cancelled: the box shows the setting again
         u.Do([] { EXPECT_EQ(BoxText(1013), "Velmply.wav"); });
         u.Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Type("typed.bmp").Key(VK_RETURN); // box 1014
@@ -574,6 +577,8 @@ TEST(SettingsDialog, HostileInputLeavesTheDialogWorkingAndTheFileWhole) {
                 if (c.chosen.size() < 200)
                     PlaceFile(c.chosen);
                 ht::ScriptOpenFileAnswer({false, c.chosen, 0});
+            } else {
+                ht::ScriptOpenFileAnswer({true, "", 0});
             }
             User u;
             if (!c.typed.empty()) {

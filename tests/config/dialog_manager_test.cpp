@@ -497,7 +497,7 @@ TEST(DialogTemplate, EveryCutTemplateIsRefusedAndTheWholeOneRead) {
 TEST(DialogManager, TemplatesThatCannotBeBuiltFail) {
     RunIsolated([] {
         const TemplateBytes unknown(kBox, 0, 0, 50, 50, "Unknown",
-                                    {{0x0085, "", 5, kChild, 0, 0, 10, 10}}); // no ComboBox here
+                                    {{0x0084, "", 5, kChild, 0, 0, 10, 10}}); // no ScrollBar here
         Seen s;
         seen = &s;
         EXPECT_EQ(DialogBoxIndirectParamA(nullptr, unknown.Get(), nullptr, SampleProc, 0), -1);
