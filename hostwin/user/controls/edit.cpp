@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kDefaultLimit = 32767;
 constexpr std::size_t kLargestLimit = 0x7FFFFFFE;
 constexpr UINT_PTR kBlinkTimer = 0xB11C;
+// As on current Windows, the caret stops blinking, shown, after this long without a change.
+constexpr DWORD kBlinkTimeout = 5000;
 
 struct EditState {
     std::size_t caret = 0;
@@ -28,6 +30,7 @@ struct EditState {
     bool focused = false;
     bool modified = false;
     bool caret_shown = true; // the blink's phase
+    DWORD blink_since = 0;   // when the caret last moved
     bool dragging = false;   // the left button went down in the box
 };
 
@@ -91,6 +94,7 @@ void KeepCaretVisible(const Window &window, EditState &s) {
 // The blink restarts whenever the caret moves, so it shows at once.
 void RestartBlink(HWND hwnd, EditState &s) {
     s.caret_shown = true;
+    s.blink_since = GetTickCount();
     if (s.focused)
         SetTimer(hwnd, kBlinkTimer, GetCaretBlinkTime(), nullptr);
 }
@@ -381,7 +385,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_TIMER:
         if (wparam == kBlinkTimer) {
             EditState &s = StateOf(*window);
-            s.caret_shown = !s.caret_shown;
+            if (GetTickCount() - s.blink_since >= kBlinkTimeout) {
+                KillTimer(hwnd, kBlinkTimer);
+                s.caret_shown = true;
+            } else {
+                s.caret_shown = !s.caret_shown;
+            }
             InvalidateRect(hwnd, nullptr, FALSE);
         }
         return 0;
