@@ -465,6 +465,29 @@ TEST(SettingsDialog, NameBoxesAndTheirNotificationsChangeNoSetting) {
     });
 }
 
+// Nothing scripted: the Open dialog itself takes the user's typing, through drive z:.
+TEST(SettingsDialog, TheOpenDialogsChoiceReachesTheNameBoxAndTheFile) {
+    std::string pattern = (fs::temp_directory_path() / "settings-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    std::ofstream(folder / "Pic.bmp") << "BM";
+    std::string dos = "z:" + (folder / "Pic.bmp").string();
+    for (char &c : dos)
+        if (c == '/')
+            c = '\\';
+    RunIsolated([&] {
+        User u;
+        u.Click(1008).Do([] { EXPECT_NE(ht::FindDialog("Open"), nullptr); });
+        u.Type(dos).Key(VK_RETURN).Do([] {
+            EXPECT_EQ(ht::FindDialog("Open"), nullptr);
+            EXPECT_EQ(BoxText(1014), "Pic.bmp");
+        });
+        u.Click(IDOK);
+        EXPECT_EQ(RunSettings(), 1);
+        EXPECT_EQ(IniValue("BitFile"), dos);
+    });
+    fs::remove_all(folder);
+}
+
 TEST(SettingsDialog, APathTooLongForTheSettingKeepsThePreviousOne) {
     const std::string dir = "c:\\" + std::string(60, 'd') + "\\";
     const std::string fits = dir + std::string(80 - dir.size() - 4, 'f') + ".bmp";
