@@ -393,6 +393,7 @@ TEST(SettingsDialog, AFailedBitmapWriteIsReportedAndOkStillEndsWithOne) {
         SCOPED_TRACE(c.name);
         RunIsolated([&] {
             fs::create_directories(IniPath()); // a folder where the file should be
+            ht::ScriptMessageBoxAnswer(IDOK);
             HWND expected_owner = nullptr;
             User u;
             if (c.choose_first) {
@@ -515,6 +516,7 @@ TEST(SettingsDialog, APathTooLongForTheSettingKeepsThePreviousOne) {
 
 TEST(SettingsDialog, HelpFailsAndSaysSoOnlyForCommand110) {
     RunIsolated([] {
+        ht::ScriptMessageBoxAnswer(IDOK);
         User u;
         u.Do([] {
             SendMessageA(Dialog(), WM_NULL, 0, 0);

@@ -511,9 +511,11 @@ TEST(DialogManager, TemplatesThatCannotBeBuiltFail) {
     });
 }
 
-TEST(MessageBoxes, AnswerFromTheScriptOrTheDefaultButton) {
+TEST(MessageBoxes, AScriptedAnswerComesAtOnceOrGivesTheDefaultButton) {
     RunIsolated([] {
+        ht::ScriptMessageBoxAnswer(IDOK);
         EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_OK), IDOK);
+        ht::ScriptMessageBoxAnswer(IDOK); // not a button of a Yes/No box
         EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_YESNO | MB_DEFBUTTON2), IDNO);
         ht::ScriptMessageBoxAnswer(IDCANCEL);
         EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_OKCANCEL), IDCANCEL);
@@ -525,6 +527,96 @@ TEST(MessageBoxes, AnswerFromTheScriptOrTheDefaultButton) {
         ASSERT_EQ(boxes.size(), 4u);
         EXPECT_EQ(boxes[3].caption, "Error");
         EXPECT_EQ(boxes[3].type, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(ht::FindDialog(), nullptr) << "no box was shown";
+    });
+}
+
+struct BoxAnswer {
+    const char *name;
+    UINT type;
+    std::vector<UINT> keys; // pressed and released in turn, 30 ms apart
+    int answer;
+};
+
+// With nothing scripted the box shows and waits for the user's keys.
+TEST(MessageBoxes, TheUserAnswersWithTheKeysThePlatformHas) {
+    const BoxAnswer cases[] = {
+        {"Enter on OK", MB_OK, {VK_RETURN}, IDOK},
+        {"Esc on an OK box", MB_OK | MB_ICONINFORMATION, {VK_ESCAPE}, IDOK},
+        {"Esc is Cancel", MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {"the second default", MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
+        {"Esc does nothing without Cancel, then a mnemonic", MB_YESNO, {VK_ESCAPE, 'N'}, IDNO},
+        {"the third default", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {VK_RETURN}, IDIGNORE},
+        {"Tab to the next button", MB_RETRYCANCEL, {VK_TAB, VK_SPACE}, IDCANCEL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunIsolated([&] {
+            std::uint64_t at = ht::Now() + 50;
+            for (UINT vk : c.keys) {
+                ht::ScheduleKey(at, vk, true);
+                ht::ScheduleKey(at + 1, vk, false);
+                at += 30;
+            }
+            EXPECT_EQ(MessageBoxA(nullptr, "Go on?", "Question", c.type), c.answer);
+            ASSERT_EQ(ht::MessageBoxes().size(), 1u);
+            EXPECT_EQ(ht::MessageBoxes()[0].answer, c.answer);
+            EXPECT_EQ(ht::FindDialog(), nullptr) << "the box is gone";
+        });
+    }
+}
+
+RECT ScreenRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+TEST(MessageBoxes, IconTextAndButtonsAreLaidOutAsThePlatformDoes) {
+    RunIsolated([] {
+        const std::string text = "The file could not be written, because the folder it belongs "
+                                 "in does not exist or is not yours to change. Choose another "
+                                 "place for it and try again, or cancel to keep the old one.";
+        ht::ScheduleCall(ht::Now() + 50, [&] {
+            HWND box = ht::FindDialog("Velmora");
+            ASSERT_NE(box, nullptr);
+            const RECT whole = ScreenRect(box);
+            // Centred on the screen.
+            EXPECT_NEAR((whole.left + whole.right) / 2, 320, 1);
+            EXPECT_NEAR((whole.top + whole.bottom) / 2, 240, 1);
+            const auto controls = ht::DialogControls(box);
+            ASSERT_EQ(controls.size(), 3u);
+            const RECT label = ScreenRect(controls[0]);
+            const RECT retry = ScreenRect(GetDlgItem(box, IDRETRY));
+            const RECT cancel = ScreenRect(GetDlgItem(box, IDCANCEL));
+            // The text wraps within three quarters of the screen, right of the icon.
+            EXPECT_LE(label.right - label.left, 480);
+            EXPECT_GT(label.bottom - label.top, 30) << "several lines";
+            EXPECT_GE(label.left - whole.left, 32);
+            // One row of equal buttons below the text, centred, the default one focused.
+            EXPECT_EQ(retry.right - retry.left, cancel.right - cancel.left);
+            EXPECT_EQ(retry.top, cancel.top);
+            EXPECT_LT(retry.right, cancel.left);
+            EXPECT_GE(retry.top, label.bottom);
+            EXPECT_NEAR((retry.left + cancel.right) / 2, (whole.left + whole.right) / 2, 1);
+            EXPECT_EQ(GetFocus(), GetDlgItem(box, IDRETRY));
+            // The stop icon: a red disc at the top left, as far from the edges as from the text.
+            const int margin = (label.left - whole.left - 32) / 2;
+            EXPECT_GT(margin, 0);
+            EXPECT_EQ(ht::PixelAt(box, margin + 5, margin + 16), 0xFF0000u);
+            EXPECT_EQ(ht::PixelAt(box, margin + 16, margin + 16), 0xFFFFFFu) << "the cross";
+            // The text has ink where its first line is, none beside the buttons.
+            bool ink = false;
+            for (int x = 0; x < 60; ++x)
+                ink = ink || ht::PixelAt(controls[0], x, 6) == 0;
+            EXPECT_TRUE(ink);
+            char caption[32] = {};
+            GetWindowTextA(box, caption, sizeof caption);
+            EXPECT_STREQ(caption, "Velmora");
+        });
+        ht::ScheduleDialogClick(ht::Now() + 100, IDCANCEL);
+        EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Velmora", MB_RETRYCANCEL | MB_ICONSTOP),
+                  IDCANCEL);
     });
 }
 

@@ -233,11 +233,16 @@ TEST(OpenDialog, TheNameBoxTakesPatternsFoldersAndNamesFromTheKeyboard) {
             EXPECT_EQ(Text(IDC_FOLDER), folder.Dos() + "\\album");
             EXPECT_TRUE(Items(IDC_FILES).empty()) << "the typed pattern still applies";
         });
-        // A name that does not exist is refused with a message; the dialog stays.
+        // A name that does not exist is refused with a message box; Enter closes the box and
+        // the dialog stays.
         u.Retype("missing.bmp").Key(VK_RETURN).Do([] {
             ASSERT_EQ(ht::MessageBoxes().size(), 1u);
             EXPECT_EQ(ht::MessageBoxes()[0].caption, "Open");
-            EXPECT_NE(Open(), nullptr);
+            EXPECT_EQ(GetDlgItem(ht::FindDialog(), IDC_FILES), nullptr) << "the box is on top";
+        });
+        u.Key(VK_RETURN).Do([] {
+            EXPECT_EQ(ht::MessageBoxes()[0].answer, IDOK);
+            EXPECT_NE(GetDlgItem(ht::FindDialog(), IDC_FILES), nullptr) << "the dialog stays";
         });
         // Tab moves through the controls in template order, as in every dialog.
         u.Key(VK_TAB).Key(VK_DOWN).Do([] { EXPECT_EQ(GetFocus(), GetDlgItem(Open(), IDC_FILES)); });
