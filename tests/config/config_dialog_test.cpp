@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,45 @@ TEST(SettingsDialog, ShowsTheTemplatesControlsAndTheStoredSettings) {
             }
             EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 101)); // the first tab stop
             EXPECT_EQ(OwnerButton, GetDlgItem(dialog, IDOK));
+        });
+        User().Key(VK_ESCAPE);
+        EXPECT_EQ(RunSettings(), 0);
+    });
+}
+
+// The texts can be read: every label, button and box has dark ink inside its own rectangle,
+// and the gaps of the template show only the dialog's face.
+TEST(SettingsDialog, TheTextsAreDrawnWhereTheirControlsAre) {
+    RunIsolated([] {
+        User().Do([] {
+            HWND dialog = Dialog();
+            ASSERT_NE(dialog, nullptr);
+            for (HWND control : ht::DialogControls(dialog)) {
+                SCOPED_TRACE(GetDlgCtrlID(control));
+                RECT r;
+                GetClientRect(control, &r);
+                // Inside the edges: pixels of another colour than the commonest, the ground.
+                std::map<std::uint32_t, int> colours;
+                for (int y = 3; y < r.bottom - 3; ++y)
+                    for (int x = 3; x < r.right - 3; ++x)
+                        ++colours[ht::PixelAt(control, x, y)];
+                int ground = 0, all = 0;
+                for (const auto &[colour, n] : colours) {
+                    ground = std::max(ground, n);
+                    all += n;
+                }
+                const int ink = all - ground;
+                EXPECT_GT(ink, 20) << "the control's text has ink";
+            }
+            // Gaps between the controls, in dialog units: only the face colour.
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            const std::uint32_t face_pixel = ((face & 0xFF) << 16) | (face & 0xFF00) | (face >> 16);
+            for (RECT gap : {RECT{94, 20, 106, 56}, RECT{5, 89, 160, 94}, RECT{60, 17, 100, 21}}) {
+                MapDialogRect(dialog, &gap);
+                for (int y = gap.top; y < gap.bottom; ++y)
+                    for (int x = gap.left; x < gap.right; ++x)
+                        ASSERT_EQ(ht::PixelAt(dialog, x, y), face_pixel) << x << "," << y;
+            }
         });
         User().Key(VK_ESCAPE);
         EXPECT_EQ(RunSettings(), 0);
