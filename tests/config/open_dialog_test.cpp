@@ -179,8 +179,31 @@ TEST(OpenDialog, PicksAFileThroughDriveZByPointerAndFilter) {
             EXPECT_EQ(Text(IDC_DRIVES), "z:");
             EXPECT_EQ(Text(IDC_FILE_NAME), "*.bmp;*.dib");
         });
-        // The second file type: every file shows.
-        u.Click(IDC_FILE_TYPES).Key(VK_DOWN).Do([] {
+        // The second file type, picked from the dropped list: every file shows.
+        u.Click(IDC_FILE_TYPES).Do([] {
+            HWND types = GetDlgItem(Open(), IDC_FILE_TYPES);
+            EXPECT_TRUE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+            HWND list = FindWindowA("ComboLBox", nullptr);
+            ASSERT_NE(list, nullptr);
+            RECT field, dropped;
+            GetWindowRect(types, &field);
+            GetWindowRect(list, &dropped);
+            EXPECT_EQ(dropped.top, field.bottom) << "right below the field";
+            EXPECT_EQ(dropped.left, field.left);
+            const int line = LineHeight(types);
+            EXPECT_EQ(dropped.bottom - dropped.top, 2 * line + 2) << "both types";
+            // The second row, where the pointer goes and clicks.
+            const auto now = ht::Now();
+            ht::ScheduleMouseMove(now, dropped.left + 10, dropped.top + 1 + line + line / 2);
+            ht::ScheduleButton(now + 1, ht::Button::Left, true);
+            ht::ScheduleButton(now + 2, ht::Button::Left, false);
+        });
+        u.Do([] {
+            EXPECT_FALSE(
+                SendMessageA(GetDlgItem(Open(), IDC_FILE_TYPES), CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(FindWindowA("ComboLBox", nullptr), nullptr);
+            EXPECT_EQ(GetActiveWindow(), Open()) << "the list never took the activation";
+            EXPECT_EQ(Text(IDC_FILE_TYPES), "All Files (*.*)");
             EXPECT_EQ(Items(IDC_FILES),
                       (std::vector<std::string>{"notes.txt", "other.bmp", "photo.BMP"}));
             EXPECT_EQ(Text(IDC_FILE_NAME), "*.*");
@@ -244,8 +267,18 @@ TEST(OpenDialog, TheNameBoxTakesPatternsFoldersAndNamesFromTheKeyboard) {
             EXPECT_EQ(ht::MessageBoxes()[0].answer, IDOK);
             EXPECT_NE(GetDlgItem(ht::FindDialog(), IDC_FILES), nullptr) << "the dialog stays";
         });
-        // Tab moves through the controls in template order, as in every dialog.
-        u.Key(VK_TAB).Key(VK_DOWN).Do([] { EXPECT_EQ(GetFocus(), GetDlgItem(Open(), IDC_FILES)); });
+        // Tab moves through the controls in template order, as in every dialog; on the file
+        // types, F4 drops the list, the arrows mark an item and Enter takes it.
+        u.Key(VK_TAB).Do([] { EXPECT_EQ(GetFocus(), GetDlgItem(Open(), IDC_FILES)); });
+        u.Key(VK_TAB).Key(VK_TAB).Key(VK_F4).Key(VK_DOWN).Do([] {
+            EXPECT_EQ(GetFocus(), GetDlgItem(Open(), IDC_FILE_TYPES));
+            EXPECT_EQ(Text(IDC_FILE_TYPES), "Bitmaps (*.bmp;*.dib)") << "only marked so far";
+        });
+        u.Key(VK_RETURN).Do([] {
+            EXPECT_EQ(Text(IDC_FILE_TYPES), "All Files (*.*)");
+            EXPECT_EQ(Text(IDC_FILE_NAME), "*.*");
+            EXPECT_NE(Open(), nullptr) << "Enter went to the list, not to OK";
+        });
         u.Key(VK_ESCAPE);
         strcpy(r.file, "before");
         const std::string dos = folder.Dos();

@@ -16,6 +16,8 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The dropped list of a combo box.
+LRESULT CALLBACK ComboListProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Tells the parent, as WM_COMMAND with MAKEWPARAM(id, code) and the control as lParam.
 void Notify(HWND control, WORD code);

@@ -21,6 +21,7 @@ void RegisterSystemClasses() {
         {"Button", ButtonProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
         {"ListBox", ListBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
         {"ComboBox", ComboBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
+        {"ComboLBox", ComboListProc, CS_GLOBALCLASS | CS_SAVEBITS},
     };
     for (const auto &c : classes) {
         WNDCLASSA wc{};
