@@ -1,5 +1,6 @@
 // DrawTextA: lines broken at line ends and, with DT_WORDBREAK, between words; aligned in the
-// rectangle, '&' marks turned into underlines, and the rectangle measured with DT_CALCRECT.
+// rectangle, '&' marks turned into underlines, tabs expanded with DT_EXPANDTABS, and the
+// rectangle measured with DT_CALCRECT.
 #include "gdi/text.h"
 
 #include "core/runtime.h"
@@ -65,7 +66,8 @@ std::vector<std::string_view> Paragraphs(std::string_view text, bool single) {
 
 // Greedy breaking between words: a line ends before the word that would cross `width`; the
 // blanks at a break go; a word wider than the whole width stands alone on its line.
-void Wrap(const RealizedFont &font, Line paragraph, long long width, std::vector<Line> &out) {
+void Wrap(const RealizedFont &font, Line paragraph, long long width, int tab,
+          std::vector<Line> &out) {
     const std::string &t = paragraph.text;
     std::size_t start = 0;
     while (true) {
@@ -129,12 +131,14 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
         return line_height;
     }
 
+    // Tab stops every eight average characters, as the platform sets them.
+    const int tab = (format & DT_EXPANDTABS) ? 8 * std::max<int>(1, tm.tmAveCharWidth) : 0;
     std::vector<gdi::Line> lines;
     const long long width = static_cast<long long>(r.right) - r.left;
     for (std::string_view paragraph : gdi::Paragraphs(text, single)) {
         gdi::Line line = gdi::Unprefixed(paragraph, format);
         if ((format & DT_WORDBREAK) && !single)
-            gdi::Wrap(*font, std::move(line), width, lines);
+            gdi::Wrap(*font, std::move(line), width, tab, lines);
         else
             lines.push_back(std::move(line));
     }
@@ -149,7 +153,7 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     long long y = top;
     const std::optional<RECT> clip = (format & DT_NOCLIP) ? std::nullopt : std::optional<RECT>(r);
     for (const auto &line : lines) {
-        const long long w = gdi::RunWidth(*font, line.text);
+        const long long w = gdi::RunWidth(*font, line.text, tab);
         widest = std::max(widest, w);
         if (!(format & DT_CALCRECT)) {
             long long x = r.left;
@@ -157,7 +161,7 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
                 x = r.left + (width - w) / 2;
             else if (format & DT_RIGHT)
                 x = r.right - w;
-            gdi::DrawRun(*dc, *font, x, y, line.text, clip, line.underline);
+            gdi::DrawRun(*dc, *font, x, y, line.text, clip, line.underline, tab);
         }
         y += line_height;
     }

@@ -30,15 +30,16 @@ void FillCell(const DrawTarget &target, long long left, long long top, long long
 
 } // namespace
 
-long long RunWidth(const RealizedFont &font, std::string_view text) {
+long long RunWidth(const RealizedFont &font, std::string_view text, int tab) {
     long long width = 0;
     for (unsigned char c : text)
-        width += AdvanceOf(font, c);
+        width = c == '\t' && tab > 0 ? (width / tab + 1) * tab : width + AdvanceOf(font, c);
     return width;
 }
 
 void DrawRun(DeviceContext &dc, const RealizedFont &font, long long x, long long top,
-             std::string_view text, const std::optional<RECT> &clip, std::size_t underline) {
+             std::string_view text, const std::optional<RECT> &clip, std::size_t underline,
+             int tab) {
     DrawTarget target;
     if (!Resolve(dc, target))
         return;
@@ -51,7 +52,7 @@ void DrawRun(DeviceContext &dc, const RealizedFont &font, long long x, long long
     const long long left = x + target.origin.x;
     const long long cell_top = top + target.origin.y;
     const long long baseline = cell_top + tm.tmAscent;
-    const long long width = RunWidth(font, text);
+    const long long width = RunWidth(font, text, tab);
     std::uint32_t ink = ToPixel(dc.text_color);
     std::uint32_t paper = ToPixel(dc.bk_color);
     if (target.monochrome) {
@@ -63,6 +64,10 @@ void DrawRun(DeviceContext &dc, const RealizedFont &font, long long x, long long
     long long pen = left;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\t' && tab > 0) {
+            pen = left + ((pen - left) / tab + 1) * tab;
+            continue;
+        }
         DrawGlyph(font, c, pen, baseline, target, ink);
         const int advance = AdvanceOf(font, c);
         if (i == underline)

@@ -13,13 +13,14 @@ namespace hostwin::gdi {
 
 constexpr std::size_t kNoUnderline = static_cast<std::size_t>(-1);
 
-// The pen's advance over the bytes, in pixels.
-long long RunWidth(const RealizedFont &font, std::string_view text);
+// The pen's advance over the bytes, in pixels. With `tab` > 0 a tab advances to the next
+// multiple of `tab` pixels from the run's start.
+long long RunWidth(const RealizedFont &font, std::string_view text, int tab = 0);
 
 // Draws the bytes with the cell's top-left at (x, top) in the context's coordinates, within
 // `clip` (the context's coordinates) when given; the byte at `underline` gets a line under it.
 void DrawRun(DeviceContext &dc, const RealizedFont &font, long long x, long long top,
              std::string_view text, const std::optional<RECT> &clip,
-             std::size_t underline = kNoUnderline);
+             std::size_t underline = kNoUnderline, int tab = 0);
 
 } // namespace hostwin::gdi

@@ -231,6 +231,13 @@ TEST(Text, WordBreakKeepsEveryLineInsideAndCalcRectMeasuresThem) {
         RECT two{0, 0, 200, 0};
         EXPECT_EQ(DrawTextA(canvas.dc(), "one\r\ntwo\nthree", -1, &two, DT_CALCRECT),
                   3 * tm.tmHeight);
+        // Tabs stop every eight average characters when expanded; otherwise they are glyphs.
+        RECT tabbed{0, 0, 400, 0};
+        DrawTextA(canvas.dc(), "a\tb", -1, &tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+        EXPECT_EQ(tabbed.right, 8 * tm.tmAveCharWidth + Extent(canvas.dc(), "b").cx);
+        RECT plain{0, 0, 400, 0};
+        DrawTextA(canvas.dc(), "a\tb", -1, &plain, DT_CALCRECT | DT_SINGLELINE);
+        EXPECT_EQ(plain.right, Extent(canvas.dc(), "a\tb").cx);
         // An empty text measures one line when single, none otherwise.
         RECT empty{5, 5, 50, 50};
         EXPECT_EQ(DrawTextA(canvas.dc(), "", -1, &empty, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
