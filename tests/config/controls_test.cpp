@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -278,6 +279,130 @@ TEST(Controls, TheEditCaretBlinksThenRestsAndSelectionsFollowKeysAndPointer) {
         ht::ScheduleCall(t + 8100, [&] { EXPECT_EQ(Snapshot(Item(10)), at_end); });
         ht::ScheduleKey(t + 8200, VK_ESCAPE, true);
         EXPECT_EQ(RunControls(), IDCANCEL);
+    });
+}
+
+// The selection changes and double clicks the lists report, as they come.
+std::vector<WPARAM> *notes = nullptr;
+
+INT_PTR CALLBACK ListsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    const WORD code = HIWORD(wparam);
+    if (message == WM_COMMAND && (LOWORD(wparam) == 40 || LOWORD(wparam) == 41) && notes &&
+        (code == LBN_SELCHANGE || code == LBN_DBLCLK))
+        notes->push_back(wparam);
+    return Proc(dialog, message, wparam, lparam);
+}
+
+std::string ItemText(HWND list, int index) {
+    char text[64] = {};
+    const LRESULT n = SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+    return n == LB_ERR ? "(error)" : text;
+}
+
+TEST(Controls, ListsKeepTheirItemsInOrderAndTellOfTheirSelection) {
+    static const TemplateBytes lists(
+        kBox, 10, 10, 160, 90, "Lists",
+        {
+            {0x0083, "", 40, kChild | WS_BORDER | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 5, 5, 70, 40},
+            {0x0085, "", 41, kChild | WS_TABSTOP | CBS_DROPDOWNLIST, 80, 5, 70, 50},
+        });
+    RunIsolated([] {
+        std::vector<WPARAM> seen;
+        notes = &seen;
+        ht::ScheduleCall(ht::Now() + 20, [] {
+            HWND dialog = ht::FindDialog("Lists");
+            HWND list = GetDlgItem(dialog, 40);
+            // Sorted without regard to case; the index where each went comes back.
+            for (const char *name : {"pear", "Apple", "fig", "banana"})
+                SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Cherry")), 2);
+            EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 5);
+            EXPECT_EQ(ItemText(list, 0), "Apple");
+            EXPECT_EQ(ItemText(list, 4), "pear");
+            EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 2, 0), 6);
+            EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 5, 0), LB_ERR);
+            EXPECT_EQ(ItemText(list, 9), "(error)");
+            // Inserting keeps the place asked for; finding starts after the index and wraps.
+            EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("zz")), 1);
+            EXPECT_EQ(SendMessageA(list, LB_INSERTSTRING, 99, reinterpret_cast<LPARAM>("x")),
+                      LB_ERR);
+            EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("B")),
+                      2);
+            EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, 4, reinterpret_cast<LPARAM>("a")), 0);
+            EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("FIG")),
+                      4);
+            EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("fi")),
+                      LB_ERR);
+            // The selection moves with deletions before it and goes with its item.
+            EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+            EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 4, 0), 4);
+            EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 1, 0), 5);
+            EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
+            EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 3, 0), 4);
+            EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+            EXPECT_EQ(SendMessageA(list, LB_SETITEMDATA, 1, 77), 0);
+            EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), 77);
+            EXPECT_TRUE(notes->empty()) << "messages from the program notify nothing";
+            // Now: Apple, banana, Cherry, pear. The user takes over.
+            SetFocus(list);
+            notes->clear();
+        });
+        std::uint64_t at = ht::Now() + 40;
+        for (UINT vk : {UINT{VK_DOWN}, UINT{VK_END}, UINT{VK_HOME}}) {
+            ht::ScheduleKey(at, vk, true);
+            ht::ScheduleKey(at + 1, vk, false);
+            at += 10;
+        }
+        ht::ScheduleTyping(at, "c");
+        ht::ScheduleCall(at + 10, [] {
+            HWND list = GetDlgItem(ht::FindDialog("Lists"), 40);
+            EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2) << "typed c: Cherry";
+            const WPARAM change = MAKEWPARAM(40, LBN_SELCHANGE);
+            EXPECT_EQ(std::count(notes->begin(), notes->end(), change), 4);
+            // A double click on the second row selects it and says so twice over.
+            notes->clear();
+            HDC dc = GetDC(list);
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+            TEXTMETRICA tm{};
+            GetTextMetricsA(dc, &tm);
+            ReleaseDC(list, dc);
+            POINT p{10, 2 + tm.tmHeight + tm.tmHeight / 2};
+            ClientToScreen(list, &p);
+            const auto now = ht::Now();
+            ht::ScheduleMouseMove(now, p.x, p.y);
+            for (int i = 0; i < 2; ++i) {
+                ht::ScheduleButton(now + 1 + 2 * i, ht::Button::Left, true);
+                ht::ScheduleButton(now + 2 + 2 * i, ht::Button::Left, false);
+            }
+        });
+        ht::ScheduleCall(at + 40, [] {
+            HWND dialog = ht::FindDialog("Lists");
+            EXPECT_EQ(SendDlgItemMessageA(dialog, 40, LB_GETCURSEL, 0, 0), 1);
+            EXPECT_EQ(*notes, (std::vector<WPARAM>{MAKEWPARAM(40, LBN_SELCHANGE),
+                                                   MAKEWPARAM(40, LBN_DBLCLK)}));
+            // The combo box: its text is the selected item's, and no other text is taken.
+            HWND combo = GetDlgItem(dialog, 41);
+            for (const char *name : {"one", "two"})
+                SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 1, 0), 1);
+            char text[16] = {};
+            GetWindowTextA(combo, text, sizeof text);
+            EXPECT_STREQ(text, "two");
+            EXPECT_EQ(SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("three")),
+                      CB_ERR);
+            EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXTLEN, 0, 0), 3);
+            EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 5, 0), CB_ERR);
+            SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+            GetWindowTextA(combo, text, sizeof text);
+            EXPECT_STREQ(text, "");
+            EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+        });
+        ht::ScheduleKey(at + 60, VK_ESCAPE, true);
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, lists.Get(), nullptr, ListsProc, 0), IDCANCEL);
+        notes = nullptr;
     });
 }
 
