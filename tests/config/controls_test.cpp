@@ -303,7 +303,8 @@ TEST(Controls, ListsKeepTheirItemsInOrderAndTellOfTheirSelection) {
     static const TemplateBytes lists(
         kBox, 10, 10, 160, 90, "Lists",
         {
-            {0x0083, "", 40, kChild | WS_BORDER | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 5, 5, 70, 40},
+            {0x0083, "", 40, kChild | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_SORT | LBS_NOTIFY,
+             5, 5, 70, 40},
             {0x0085, "", 41, kChild | WS_TABSTOP | CBS_DROPDOWNLIST, 80, 5, 70, 50},
         });
     RunIsolated([] {
@@ -400,7 +401,39 @@ TEST(Controls, ListsKeepTheirItemsInOrderAndTellOfTheirSelection) {
             EXPECT_STREQ(text, "");
             EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
         });
-        ht::ScheduleKey(at + 60, VK_ESCAPE, true);
+        // More items than rows: the scroll bar shows; its arrows and track scroll the list
+        // and leave the selection alone.
+        ht::ScheduleCall(at + 50, [] {
+            HWND list = GetDlgItem(ht::FindDialog("Lists"), 40);
+            const LRESULT before = SendMessageA(list, LB_GETCURSEL, 0, 0);
+            RECT r;
+            GetClientRect(list, &r);
+            const int bar = GetSystemMetrics(SM_CXVSCROLL);
+            EXPECT_NE(ht::PixelAt(list, r.right - bar / 2 - 2, r.bottom / 2), Sys(COLOR_SCROLLBAR))
+                << "no bar while everything fits";
+            for (char c = 'd'; c <= 'o'; ++c) {
+                const std::string name(3, c);
+                SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+            }
+            auto click = [&](int x, int y, std::uint64_t when) {
+                POINT p{x, y};
+                ClientToScreen(list, &p);
+                ht::ScheduleMouseMove(when, p.x, p.y);
+                ht::ScheduleButton(when + 1, ht::Button::Left, true);
+                ht::ScheduleButton(when + 2, ht::Button::Left, false);
+            };
+            const int x = r.right - 2 - bar / 2;
+            click(x, r.bottom - 2 - bar / 2, ht::Now() + 10);  // the down arrow
+            click(x, r.bottom - 2 - bar - 2, ht::Now() + 400); // the track below the thumb
+            ht::ScheduleCall(ht::Now() + 20, [list, before] {
+                EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 1);
+                EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), before);
+            });
+            ht::ScheduleCall(ht::Now() + 410, [list] {
+                EXPECT_GT(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2) << "a page further";
+            });
+        });
+        ht::ScheduleKey(at + 600, VK_ESCAPE, true);
         EXPECT_EQ(DialogBoxIndirectParamA(nullptr, lists.Get(), nullptr, ListsProc, 0), IDCANCEL);
         notes = nullptr;
     });

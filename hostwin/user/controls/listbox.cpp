@@ -1,6 +1,8 @@
 // LISTBOX: a single-selection list of texts. A click selects, a double click (or Enter in the
 // dialog's procedure) acts on the selection; the arrow keys, Page Up/Down, Home, End and a
 // typed first letter move it. With LBS_NOTIFY the parent hears of changes and double clicks.
+// With WS_VSCROLL a scroll bar shows while the items do not all fit: its arrows scroll by an
+// item, its track above or below the thumb by a page.
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 #include "user/controls/item_list.h"
@@ -35,6 +37,58 @@ int Inset(const Window &w) {
 
 int Rows(const Window &w) {
     return std::max(1, (w.Height() - 2 * Inset(w)) / std::max(1, LineHeight(w.Hwnd())));
+}
+
+bool HasBar(const Window &w, const ItemList &list) {
+    return (w.style & WS_VSCROLL) && list.Count() > Rows(w);
+}
+
+// The scroll bar's place, inside the edge at the right.
+RECT BarOf(const Window &w) {
+    const int inset = Inset(w);
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    return {w.Width() - inset - width, inset, w.Width() - inset, w.Height() - inset};
+}
+
+struct BarParts {
+    RECT up, down, thumb;
+};
+
+BarParts PartsOf(const Window &w, const ItemList &list) {
+    const RECT bar = BarOf(w);
+    const int arrow = std::min<int>(bar.right - bar.left, (bar.bottom - bar.top) / 2);
+    BarParts p;
+    p.up = {bar.left, bar.top, bar.right, bar.top + arrow};
+    p.down = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+    const int track = std::max(0, static_cast<int>(p.down.top - p.up.bottom));
+    const int rows = Rows(w), count = std::max(1, list.Count());
+    const int thumb = std::clamp(track * rows / count, std::min(8, track), track);
+    const int range = std::max(1, count - rows);
+    const int at = p.up.bottom + (track - thumb) * std::clamp(list.top, 0, range) / range;
+    p.thumb = {bar.left, at, bar.right, at + thumb};
+    return p;
+}
+
+void Arrow(HDC dc, const RECT &button, bool up) {
+    Fill(dc, button, Sys(COLOR_BTNFACE));
+    RaisedEdge(dc, button);
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const int y = up ? cy - 2 + i : cy + 1 - i;
+        Fill(dc, {cx - i, y, cx + i + 1, y + 1}, Sys(COLOR_BTNTEXT));
+    }
+}
+
+void PaintBar(HDC dc, const Window &w, const ItemList &list) {
+    const RECT bar = BarOf(w);
+    Fill(dc, bar, Sys(COLOR_SCROLLBAR));
+    const BarParts p = PartsOf(w, list);
+    Arrow(dc, p.up, true);
+    Arrow(dc, p.down, false);
+    if (p.thumb.bottom > p.thumb.top) {
+        Fill(dc, p.thumb, Sys(COLOR_BTNFACE));
+        RaisedEdge(dc, p.thumb);
+    }
 }
 
 void KeepVisible(const Window &w, ItemList &list) {
@@ -82,9 +136,10 @@ void Paint(HWND hwnd) {
             SunkenEdge(dc, r);
         const int inset = Inset(*w);
         const int line = std::max(1, LineHeight(hwnd));
+        const int right = HasBar(*w, s.list) ? BarOf(*w).left : r.right - inset;
         for (int i = s.list.top, y = inset; i < s.list.Count() && y < r.bottom - inset;
              ++i, y += line) {
-            const RECT row{inset, y, r.right - inset, std::min<int>(y + line, r.bottom - inset)};
+            const RECT row{inset, y, right, std::min<int>(y + line, r.bottom - inset)};
             const bool selected = i == s.list.selected;
             if (selected)
                 Fill(dc, row, Sys(COLOR_HIGHLIGHT));
@@ -96,6 +151,8 @@ void Paint(HWND hwnd) {
             if (selected && s.focused)
                 FocusRect(dc, row);
         }
+        if (HasBar(*w, s.list))
+            PaintBar(dc, *w, s.list);
     }
     EndPaint(hwnd, &ps);
 }
@@ -140,7 +197,25 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             SetFocus(hwnd);
         if (!(window = Lookup(hwnd)))
             return 0;
-        const int index = IndexAt(*window, States()[window->handle].list, GET_Y_LPARAM(lparam));
+        auto &list = States()[window->handle].list;
+        const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+        const RECT bar = BarOf(*window);
+        if (HasBar(*window, list) && PtInRect(&bar, at)) {
+            const BarParts p = PartsOf(*window, list);
+            const int rows = Rows(*window);
+            if (at.y < p.up.bottom)
+                --list.top;
+            else if (at.y >= p.down.top)
+                ++list.top;
+            else if (at.y < p.thumb.top)
+                list.top -= rows;
+            else if (at.y >= p.thumb.bottom)
+                list.top += rows;
+            list.top = std::clamp(list.top, 0, std::max(0, list.Count() - rows));
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        }
+        const int index = IndexAt(*window, list, at.y);
         if (index >= 0)
             Select(hwnd, index, true);
         if (message == WM_LBUTTONDBLCLK && index >= 0 && (window->style & LBS_NOTIFY))
