@@ -73,16 +73,19 @@ void Wrap(const RealizedFont &font, Line paragraph, long long width, int tab,
     while (true) {
         std::size_t end = start; // the end of what fits so far
         std::size_t scan = start;
+        long long fits = 0; // the width up to `end`, measured once, word by word
         while (scan < t.size()) {
             std::size_t word_end = scan;
             while (word_end < t.size() && t[word_end] == ' ')
                 ++word_end;
             while (word_end < t.size() && t[word_end] != ' ')
                 ++word_end;
-            const long long w = RunWidth(font, std::string_view(t).substr(start, word_end - start));
+            const long long w =
+                AdvanceFrom(font, std::string_view(t).substr(scan, word_end - scan), tab, fits);
             if (w > width && end > start)
                 break;
             end = scan = word_end;
+            fits = w;
         }
         Line line;
         line.text = t.substr(start, end - start);

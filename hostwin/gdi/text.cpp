@@ -30,11 +30,15 @@ void FillCell(const DrawTarget &target, long long left, long long top, long long
 
 } // namespace
 
-long long RunWidth(const RealizedFont &font, std::string_view text, int tab) {
-    long long width = 0;
+long long AdvanceFrom(const RealizedFont &font, std::string_view text, int tab, long long from) {
+    long long pen = from;
     for (unsigned char c : text)
-        width = c == '\t' && tab > 0 ? (width / tab + 1) * tab : width + AdvanceOf(font, c);
-    return width;
+        pen = c == '\t' && tab > 0 ? (pen / tab + 1) * tab : pen + AdvanceOf(font, c);
+    return pen;
+}
+
+long long RunWidth(const RealizedFont &font, std::string_view text, int tab) {
+    return AdvanceFrom(font, text, tab, 0);
 }
 
 void DrawRun(DeviceContext &dc, const RealizedFont &font, long long x, long long top,

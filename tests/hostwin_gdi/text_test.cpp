@@ -231,6 +231,14 @@ TEST(Text, WordBreakKeepsEveryLineInsideAndCalcRectMeasuresThem) {
         RECT two{0, 0, 200, 0};
         EXPECT_EQ(DrawTextA(canvas.dc(), "one\r\ntwo\nthree", -1, &two, DT_CALCRECT),
                   3 * tm.tmHeight);
+        // A megabyte of words is broken in one pass.
+        std::string many;
+        while (many.size() < (1u << 20))
+            many += "ab ";
+        RECT wide{0, 0, 3000, 0};
+        EXPECT_GT(DrawTextA(canvas.dc(), many.c_str(), static_cast<int>(many.size()), &wide,
+                            DT_CALCRECT | DT_WORDBREAK),
+                  100 * tm.tmHeight);
         // Tabs stop every eight average characters when expanded; otherwise they are glyphs.
         RECT tabbed{0, 0, 400, 0};
         DrawTextA(canvas.dc(), "a\tb", -1, &tabbed, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);

@@ -145,6 +145,20 @@ SIZE Measure(HWND window, std::string_view text, UINT format, int width) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+std::array<int, 256> AdvancesOf(HWND window) {
+    HDC dc = MeasuringContext();
+    HGDIOBJ old = SelectObject(dc, FontOf(window));
+    std::array<int, 256> advances{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, &c, 1, &size);
+        advances[static_cast<std::size_t>(b)] = size.cx;
+    }
+    SelectObject(dc, old);
+    return advances;
+}
+
 int LineHeight(HWND window) {
     HDC dc = MeasuringContext();
     HGDIOBJ old = SelectObject(dc, FontOf(window));

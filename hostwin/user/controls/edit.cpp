@@ -85,10 +85,18 @@ void KeepCaretVisible(const Window &window, EditState &s) {
     s.scroll = std::min(s.scroll, shown.size());
     if (s.caret < s.scroll)
         s.scroll = s.caret;
+    // The first character that keeps the caret in view, found back from the caret.
     const int inner = std::max(1, InnerWidth(window) - 1); // room for the caret
-    while (s.scroll < s.caret &&
-           WidthOf(window, std::string_view(shown).substr(s.scroll, s.caret - s.scroll)) > inner)
-        ++s.scroll;
+    const auto advances = AdvancesOf(window.Hwnd());
+    std::size_t first = s.caret;
+    int width = 0;
+    while (first > s.scroll) {
+        width += advances[static_cast<unsigned char>(shown[first - 1])];
+        if (width > inner)
+            break;
+        --first;
+    }
+    s.scroll = first;
 }
 
 // The blink restarts whenever the caret moves, so it shows at once.
@@ -250,9 +258,10 @@ std::size_t IndexAt(const Window &window, const EditState &s, int x) {
     const std::string shown = Shown(window);
     const std::size_t scroll = std::min(s.scroll, shown.size());
     x -= Inset(window);
+    const auto advances = AdvancesOf(window.Hwnd());
     int previous = 0;
     for (std::size_t i = scroll; i < shown.size(); ++i) {
-        const int next = WidthOf(window, std::string_view(shown).substr(scroll, i + 1 - scroll));
+        const int next = previous + advances[static_cast<unsigned char>(shown[i])];
         if (x < (previous + next + 1) / 2)
             return i;
         previous = next;
