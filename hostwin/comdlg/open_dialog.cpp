@@ -59,6 +59,15 @@ bool Wildcard(std::string_view name, std::string_view pattern) {
     return Wildcard(name.substr(1), pattern.substr(1));
 }
 
+// Linux names may hold characters no DOS path can: such an entry would name another file once
+// joined to its folder, so it is not listed.
+bool DosName(const std::string &name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c))
+            return false;
+    return !name.empty();
+}
+
 bool IsRoot(const std::string &folder) {
     return folder.size() == 3 && folder[1] == ':';
 }
@@ -115,6 +124,8 @@ void Refill(HWND dialog, Session &s) {
             if (++seen > kMaxEntries)
                 break;
             const std::string name = it->path().filename().string();
+            if (!DosName(name))
+                continue;
             std::error_code kind_error;
             if (it->is_directory(kind_error))
                 SendDlgItemMessageA(dialog, IDC_FOLDERS, LB_ADDSTRING, 0,

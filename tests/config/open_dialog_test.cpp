@@ -31,7 +31,9 @@ class Folder {
     Folder() {
         std::string pattern = (fs::temp_directory_path() / "open-dialog-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
-        for (const char *name : {"photo.BMP", "other.bmp", "notes.txt", "album/inner.dib"}) {
+        // A name with a backslash or a question mark has no DOS form: the dialog leaves it out.
+        for (const char *name : {"photo.BMP", "other.bmp", "notes.txt", "album/inner.dib",
+                                 "back\\slash.bmp", "what?.bmp"}) {
             fs::create_directories((path_ / name).parent_path());
             std::ofstream(path_ / name) << "BM";
         }
