@@ -159,6 +159,15 @@ std::array<int, 256> AdvancesOf(HWND window) {
     return advances;
 }
 
+int AverageWidth(HWND window) {
+    HDC dc = MeasuringContext();
+    HGDIOBJ old = SelectObject(dc, FontOf(window));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    return tm.tmAveCharWidth;
+}
+
 int LineHeight(HWND window) {
     HDC dc = MeasuringContext();
     HGDIOBJ old = SelectObject(dc, FontOf(window));

@@ -36,6 +36,7 @@ int Text(HDC dc, HWND window, RECT rect, std::string_view text, UINT format, COL
 // The size the text takes in the window's font, as DT_CALCRECT measures it.
 SIZE Measure(HWND window, std::string_view text, UINT format, int width = 0x7FFF);
 int LineHeight(HWND window);
+int AverageWidth(HWND window);
 // The pen's advance of every byte in the window's font, to measure text one character at a
 // time.
 std::array<int, 256> AdvancesOf(HWND window);

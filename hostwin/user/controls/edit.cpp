@@ -47,9 +47,10 @@ bool Framed(const Window &window) {
     return (window.style & WS_BORDER) || (window.exstyle & WS_EX_CLIENTEDGE);
 }
 
-// The sunken edge and a pixel of margin.
+// The sunken edge, then a margin of half an average character, as the platform leaves
+// beside the text in a TrueType font.
 int Inset(const Window &window) {
-    return (Framed(window) ? 2 : 0) + 1;
+    return (Framed(window) ? 2 : 0) + std::max(1, AverageWidth(window.Hwnd()) / 2);
 }
 
 int InnerWidth(const Window &window) {
@@ -332,8 +333,11 @@ void Paint(HWND hwnd) {
         const std::size_t scroll = std::min(s.scroll, shown.size());
         const int inset = Inset(*window);
         const int line = LineHeight(hwnd);
-        const int top = std::max(inset, (window->Height() - line) / 2);
-        const RECT inner{inset, inset, window->Width() - inset, window->Height() - inset};
+        // The margin is at the sides only; the line starts right below the edge, as on the
+        // platform, whatever the box's height.
+        const int edge = Framed(*window) ? 2 : 0;
+        const int top = edge;
+        const RECT inner{inset, edge, window->Width() - inset, window->Height() - edge};
         const auto [from, to] = Selection(s);
         const std::string_view view(shown);
         auto x_of = [&](std::size_t i) {
