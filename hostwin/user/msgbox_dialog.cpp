@@ -1,6 +1,7 @@
 // The message box a user sees: a dialog of the dialog manager with the box's icon, its text
-// wrapped to at most three quarters of the screen, and a centred row of buttons as wide as the
-// widest caption needs. The default button has the focus; Esc gives Cancel when the box has
+// wrapped to at most three quarters of the screen, and a centred row of buttons sized to the
+// widest caption, laid out with the platform's figures (the Windows build under Wine shows
+// the same box to the pixel). The default button has the focus; Esc gives Cancel when the box has
 // it, OK for a box with only OK, and nothing otherwise.
 #include "user/msgbox.h"
 
@@ -28,6 +29,7 @@ struct Box {
     UINT type = 0;
     std::vector<int> buttons;
     int default_index = 0;
+    POINT icon{}; // where the icon goes, once laid out
 };
 
 const char *CaptionOf(int id) {
@@ -108,46 +110,59 @@ void Place(HWND control, int x, int y, int w, int h) {
         MoveTo(window, {x, y, x + w, y + h}, SIZE_RESTORED);
 }
 
-void Layout(HWND dialog, const Box &box) {
+// The platform's arithmetic: buttons twice as high as their captions and twice as wide as the
+// widest (at least four caption heights), a third of that between them; the icon a margin of
+// 8 dialog units from the left, the text as far again beyond it; icon and text centred in a
+// band 16 pixels higher than the taller of them, the buttons below it and 8 pixels after.
+void Layout(HWND dialog, Box &box) {
     SetWindowTextA(dialog, box.caption.c_str());
     HWND text = GetDlgItem(dialog, kTextId);
     SetWindowTextA(text, box.text.c_str());
     for (int id : box.buttons)
         SetWindowTextA(GetDlgItem(dialog, id), CaptionOf(id));
-    RECT units{4, 8, 0, 0};
+    RECT units{8, 0, 0, 0};
     MapDialogRect(dialog, &units);
-    const int ux = units.left, uy = units.top; // pixels per 4 and per 8 dialog units
-    const int margin = ux * 7 / 4 + 1;         // 7 dialog units, rounded up
-    const int gap = ux;                        // between buttons
+    const int ileft = units.left;
+    const int iwidth = HasIcon(box.type) ? kIconSide : 0;
+    const int iheight = iwidth;
+    int bw = 1, bh = 1;
+    for (int id : box.buttons) {
+        const SIZE c =
+            controls::Measure(GetDlgItem(dialog, id), CaptionOf(id), DT_LEFT | DT_EXPANDTABS);
+        bw = std::max<int>(bw, c.cx);
+        bh = std::max<int>(bh, c.cy);
+    }
+    bw = std::max(bw, bh * 2) * 2;
+    bh *= 2;
+    const int bspace = bw / 3;
     // The text, wrapped to three quarters of the screen.
     const int widest = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
     const SIZE text_size = controls::Measure(
-        text, box.text, DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX, widest);
-    // Buttons as wide as the widest caption needs, at least 50 by 14 dialog units.
-    int button_w = ux * 50 / 4, button_h = uy * 14 / 8;
-    for (int id : box.buttons) {
-        const SIZE c = controls::Measure(GetDlgItem(dialog, id), CaptionOf(id), DT_SINGLELINE);
-        button_w = std::max<int>(button_w, c.cx + 2 * ux);
-    }
+        text, box.text, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX, widest);
     const int count = static_cast<int>(box.buttons.size());
-    const int row_w = count * button_w + (count - 1) * gap;
-    const int icon_w = HasIcon(box.type) ? kIconSide + margin : 0;
-    const int text_h = std::max<int>(text_size.cy, HasIcon(box.type) ? kIconSide : 0);
-    const int client_w = std::max(2 * margin + icon_w + text_size.cx, 2 * margin + row_w);
-    const int client_h = margin + text_h + margin + button_h + margin;
-    // The text sits level with the middle of the icon when it is lower than the icon.
-    const int text_top = margin + (text_h - text_size.cy) / 2;
-    Place(text, margin + icon_w, text_top, text_size.cx, text_size.cy);
-    const int buttons_top = margin + text_h + margin;
-    int x = (client_w - row_w) / 2;
+    const int tleft = ileft + (iwidth ? ileft + iwidth : 0);
+    const int twidth = std::max<int>((bw + bspace) * count + bspace - tleft, text_size.cx);
+    const int theight = text_size.cy;
+    const int tiheight = 16 + std::max(iheight, theight);
+    // The frame around the client area, when the window has one, counts in the centring.
+    RECT outer, inner;
+    GetWindowRect(dialog, &outer);
+    GetClientRect(dialog, &inner);
+    const int border_w = (outer.right - outer.left) - inner.right;
+    const int border_h = (outer.bottom - outer.top) - inner.bottom;
+    const int window_w = tleft + twidth + ileft + border_w;
+    const int window_h = 8 + tiheight + bh + border_h;
+    box.icon = {ileft, (tiheight - iheight) / 2};
+    Place(text, tleft, (tiheight - theight) / 2, twidth, theight);
+    int x = (window_w - (bw + bspace) * count + bspace) / 2;
     for (int id : box.buttons) {
-        Place(GetDlgItem(dialog, id), x, buttons_top, button_w, button_h);
-        x += button_w + gap;
+        Place(GetDlgItem(dialog, id), x, tiheight, bw, bh);
+        x += bw + bspace;
     }
-    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - client_w) / 2);
-    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - client_h) / 2);
+    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - window_w) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - window_h) / 2);
     if (auto window = Lookup(dialog))
-        MoveTo(window, {left, top, left + client_w, top + client_h}, SIZE_RESTORED);
+        MoveTo(window, {left, top, left + window_w, top + window_h}, SIZE_RESTORED);
 }
 
 void FillCircle(HDC dc, int cx, int cy, int r, COLORREF color) {
@@ -216,10 +231,7 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
             return FALSE;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(dialog, &ps);
-        RECT units{4, 8, 0, 0};
-        MapDialogRect(dialog, &units);
-        const int margin = units.left * 7 / 4 + 1;
-        DrawIcon(dc, box->type, margin, margin);
+        DrawIcon(dc, box->type, box->icon.x, box->icon.y);
         EndPaint(dialog, &ps);
         return TRUE;
     }

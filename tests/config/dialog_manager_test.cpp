@@ -600,11 +600,16 @@ TEST(MessageBoxes, IconTextAndButtonsAreLaidOutAsThePlatformDoes) {
             EXPECT_GE(retry.top, label.bottom);
             EXPECT_NEAR((retry.left + cancel.right) / 2, (whole.left + whole.right) / 2, 1);
             EXPECT_EQ(GetFocus(), GetDlgItem(box, IDRETRY));
-            // The stop icon: a red disc at the top left, as far from the edges as from the text.
+            // The stop icon: a red disc as far from the left edge as from the text, level
+            // with the text's middle above the buttons.
             const int margin = (label.left - whole.left - 32) / 2;
             EXPECT_GT(margin, 0);
-            EXPECT_EQ(ht::PixelAt(box, margin + 5, margin + 16), 0xFF0000u);
-            EXPECT_EQ(ht::PixelAt(box, margin + 16, margin + 16), 0xFFFFFFu) << "the cross";
+            const int icon_top = (retry.top - whole.top - 32) / 2;
+            EXPECT_NEAR((label.top + label.bottom) / 2 - whole.top, icon_top + 16, 1);
+            EXPECT_EQ(ht::PixelAt(box, margin + 5, icon_top + 16), 0xFF0000u);
+            EXPECT_EQ(ht::PixelAt(box, margin + 16, icon_top + 16), 0xFFFFFFu) << "the cross";
+            // Buttons twice as high as a caption line, a third of their width apart.
+            EXPECT_EQ(cancel.left - retry.right, (retry.right - retry.left) / 3);
             // The text has ink where its first line is, none beside the buttons.
             bool ink = false;
             for (int x = 0; x < 60; ++x)
