@@ -24,6 +24,22 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(REPEAT "[0-9a-f]" 32 line)
   string(REGEX REPLACE "(${line})" "\\1\n    " hex "${hex}")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # The runtime's own image: a named array that the runtime's code refers to, so the linker
+  # keeps it, and that is never taken for the program's resources.
+  if(SYMBOL)
+    file(WRITE "${OUT}.tmp"
+"// Generated from ${SOURCE_NAME} by cmake/EmbedResources.cmake. Do not edit.
+#include <cstddef>
+
+alignas(4) extern const unsigned char ${SYMBOL}[${size}] = {
+    ${bytes}
+};
+extern const std::size_t ${SYMBOL}_size = ${size};
+")
+    file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${OUT}.tmp")
+    return()
+  endif()
   file(WRITE "${OUT}.tmp"
 "// Generated from ${SOURCE_NAME} by cmake/EmbedResources.cmake. Do not edit.
 #include <hostwin/resources.h>
@@ -97,6 +113,39 @@ function(hostwin_embed_rc target rcfile)
   target_link_libraries(${target} PRIVATE hostwin)
   # The compiled image, for tests that take it apart.
   set_target_properties(${target} PROPERTIES RESOURCE_IMAGE "${res}")
+endfunction()
+
+# hostwin_runtime_rc(target rcfile SYMBOL name): the runtime's own resources, compiled into
+# `target` as the array `name` (and `name_size`).
+function(hostwin_runtime_rc target rcfile)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SYMBOL" "")
+  get_filename_component(rcfile "${rcfile}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(rcdir "${rcfile}" DIRECTORY)
+  get_filename_component(rcname "${rcfile}" NAME_WE)
+  _resource_inputs(inputs "${rcfile}")
+  if(NOT HOSTWIN_WINDRES)
+    find_program(HOSTWIN_WINDRES NAMES x86_64-w64-mingw32-windres i686-w64-mingw32-windres windres
+                 DOC "resource compiler that writes .res files")
+  endif()
+  set(outdir "${CMAKE_CURRENT_BINARY_DIR}/${target}_rc")
+  set(res "${outdir}/${rcname}.res")
+  set(cpp "${outdir}/${rcname}_res.cpp")
+  add_custom_command(
+    OUTPUT "${res}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${outdir}"
+    COMMAND "${HOSTWIN_WINDRES}" -O res -I "${rcdir}" -i "${rcfile}" -o "${res}"
+    DEPENDS ${inputs}
+    WORKING_DIRECTORY "${rcdir}"
+    COMMENT "Compiling resources ${rcname}.rc"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${cpp}"
+    COMMAND "${CMAKE_COMMAND}" -DRES=${res} -DOUT=${cpp} -DSOURCE_NAME=${rcname}.rc
+            -DSYMBOL=${arg_SYMBOL} -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+    DEPENDS "${res}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+    COMMENT "Embedding resources ${rcname}.res"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${cpp}")
 endfunction()
 
 function(add_program_resources target rcfile)

@@ -1,9 +1,11 @@
-// GetOpenFileNameA. Headless there is no dialog to look at: the user's choice comes from the
-// test's script (a path and the filter selected, or cancel) and is checked and written back as
-// Windows does: the path must fit nMaxFile (else FNERR_BUFFERTOOSMALL with the size needed in
-// the buffer's first two bytes), must exist with OFN_FILEMUSTEXIST, and nFilterIndex,
-// nFileOffset and nFileExtension come back filled.
+// GetOpenFileNameA. The user's choice comes from the Open dialog (comdlg/open_dialog.cpp), or
+// from a test's script when it gave one (a path and the filter selected, or cancel), and is
+// checked and written back as Windows does: the path must fit nMaxFile (else FNERR_BUFFERTOOSMALL
+// with the size needed in the buffer's first two bytes), must exist with OFN_FILEMUSTEXIST, and
+// nFilterIndex, nFileOffset and nFileExtension come back filled.
 #include "comdlg/open_file.h"
+
+#include "comdlg/open_dialog.h"
 
 #include "core/journal.h"
 #include "core/runtime.h"
@@ -11,6 +13,7 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace hostwin::comdlg {
@@ -82,14 +85,29 @@ bool DirectoryExists(const std::string &path, std::size_t name) {
     return Exists(directory, true);
 }
 
-BOOL Choose(OPENFILENAMEA &ofn, testing::OpenFileRequest &request) {
+// The user's answer: the test's script when it has one, else the dialog itself.
+std::optional<testing::OpenFileAnswer> Ask(const OPENFILENAMEA &ofn,
+                                           const testing::OpenFileRequest &request) {
     auto &script = ScriptedAnswers();
-    if (script.empty())
-        return FALSE; // nobody chose: as a cancel
-    const testing::OpenFileAnswer answer = script.front();
-    script.pop_front();
-    if (answer.cancel)
+    if (!script.empty()) {
+        const testing::OpenFileAnswer answer = script.front();
+        script.pop_front();
+        return answer;
+    }
+    const auto choice = RunOpenDialog(ofn, request.filters);
+    if (!choice)
+        return std::nullopt;
+    testing::OpenFileAnswer answer;
+    answer.path = choice->path;
+    answer.filter_index = choice->filter_index;
+    return answer;
+}
+
+BOOL Choose(OPENFILENAMEA &ofn, testing::OpenFileRequest &request) {
+    const auto asked = Ask(ofn, request);
+    if (!asked || asked->cancel)
         return FALSE;
+    const testing::OpenFileAnswer &answer = *asked;
     const std::string &path = answer.path;
     const std::size_t name = NameOffset(path);
     // The dialog does not close on a name that fails its checks; the user gave up on it.

@@ -118,6 +118,14 @@ class Driver {
     // The native window exists.
     virtual bool NativeExists(NativeWindow window) = 0;
 
+    // --- the test seam ---------------------------------------------------------------------
+    // The runtime keeps its journal of calls for the testing API. Only the headless driver,
+    // which tests run on, wants it: a saver left running for days on a display would grow it
+    // without end.
+    virtual bool KeepsJournal() const {
+        return false;
+    }
+
     // --- measurement -----------------------------------------------------------------------
     // Pixels sent to the screen by each Flush that sent any, in order (the first ones at most).
     virtual std::vector<std::uint64_t> PixelsSentPerFlush() const {

@@ -2,6 +2,7 @@
 #include "core/runtime.h"
 #include "gdi/dc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hostwin::gdi {
@@ -113,6 +114,19 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
             static_cast<WORD>(static_cast<const gdi::Palette &>(*object).entries.size());
         std::memcpy(buffer, &count, sizeof count);
         return sizeof(WORD);
+    }
+    case gdi::Kind::Font: {
+        // A font gives as much of its description as the buffer holds.
+        if (!buffer)
+            return sizeof(LOGFONTA);
+        if (size <= 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const int n = std::min<int>(size, sizeof(LOGFONTA));
+        std::memcpy(buffer, &static_cast<const gdi::Font &>(*object).logfont,
+                    static_cast<std::size_t>(n));
+        return n;
     }
     default:
         SetLastError(ERROR_INVALID_HANDLE);

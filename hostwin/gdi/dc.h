@@ -46,6 +46,9 @@ struct DeviceContext : Object {
     std::shared_ptr<Palette> palette;
     std::shared_ptr<Bitmap> bitmap; // memory contexts only
     int stretch_mode = BLACKONWHITE;
+    COLORREF text_color = RGB(0, 0, 0);
+    COLORREF bk_color = RGB(255, 255, 255);
+    int bk_mode = OPAQUE;
 };
 
 HDC CreateDeviceContext(Resolver resolver, HWND window);

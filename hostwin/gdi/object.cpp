@@ -6,6 +6,7 @@
 #include "gdi/dc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <unordered_map>
@@ -54,6 +55,16 @@ std::shared_ptr<Object> MakeStock(int index) {
         p->null = null;
         return p;
     };
+    // The stock fonts as Windows describes them; faces are found through the alias table.
+    auto font = [](const char *face, LONG height, LONG weight, BYTE charset, BYTE pitch) {
+        auto f = std::make_shared<Font>();
+        f->logfont.lfHeight = height;
+        f->logfont.lfWeight = weight;
+        f->logfont.lfCharSet = charset;
+        f->logfont.lfPitchAndFamily = pitch;
+        std::strncpy(f->logfont.lfFaceName, face, LF_FACESIZE - 1);
+        return f;
+    };
     switch (index) {
     case WHITE_BRUSH:
         object = brush(RGB(255, 255, 255), false);
@@ -87,13 +98,23 @@ std::shared_ptr<Object> MakeStock(int index) {
         object = pen(0, true);
         break;
     case OEM_FIXED_FONT:
+        object = font("Terminal", 12, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN);
+        break;
     case ANSI_FIXED_FONT:
+        object = font("Courier", 12, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+        break;
     case ANSI_VAR_FONT:
+        object = font("MS Sans Serif", 12, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+        break;
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
+        object = font("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+        break;
     case SYSTEM_FIXED_FONT:
+        object = font("Fixedsys", 15, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+        break;
     case DEFAULT_GUI_FONT:
-        object = std::make_shared<Font>();
+        object = font("MS Shell Dlg", -11, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
         break;
     case DEFAULT_PALETTE: {
         auto palette = std::make_shared<Palette>();

@@ -36,8 +36,15 @@ struct Pen : Object {
     COLORREF color = 0;
 };
 
+// What a font became on this machine: a face file at a pixel size (gdi/font.cpp).
+struct RealizedFont;
+
 struct Font : Object {
     Font() : Object(Kind::Font) {}
+    LOGFONTA logfont{};
+    // Found the first time the font measures or draws; null until then or when no face fits.
+    std::shared_ptr<const RealizedFont> realized;
+    bool realize_tried = false;
 };
 
 struct Palette : Object {

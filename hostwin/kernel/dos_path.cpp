@@ -140,6 +140,9 @@ WorkingDirectory CurrentWorkingDirectory() {
 fs::path DriveRoot(char letter) {
     if (!IsDriveLetter(letter))
         return {};
+    // Drive z: is the whole Linux file system, so any file can be named.
+    if (core::AsciiLower(letter) == 'z')
+        return "/";
     const fs::path home = core::DataDirectory();
     if (home.empty())
         return {};

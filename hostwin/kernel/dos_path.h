@@ -28,8 +28,9 @@ struct Resolved {
 
 Resolved Resolve(std::string_view dos_path);
 
-// <home>/drive_<letter>; drive c: is made on first use, other drives only exist when made by
-// hand. Empty when the runtime has no home or the letter is no drive letter.
+// <home>/drive_<letter>, and "/" for drive z:; drive c: is made on first use, other drives
+// only exist when made by hand. Empty when the runtime has no home or the letter is no drive
+// letter.
 std::filesystem::path DriveRoot(char letter);
 
 // C:\WINDOWS on Linux, made on first use; empty when it cannot be had.

@@ -75,7 +75,7 @@ std::string ClassNameOf(const NameOrOrdinal &name) {
 }
 
 bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate &t, const BaseUnits &units,
-                 std::vector<std::uint32_t> &items) {
+                 HFONT font, std::vector<std::uint32_t> &items) {
     for (const auto &item : t.items) {
         const std::string cls = ClassNameOf(item.class_name);
         const RECT r = ToPixels(units, item.x, item.y, item.cx, item.cy);
@@ -91,6 +91,8 @@ bool CreateItems(HWND dialog, HINSTANCE instance, const DialogTemplate &t, const
                          reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), instance, data);
         if (!Lookup(dialog))
             return false;
+        if (control && Lookup(control))
+            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (control)
             items.push_back(core::HandleValue(control));
         else if (!(t.style & DS_NOFAILCREATE))
@@ -110,14 +112,31 @@ DialogState *Find(HWND dialog) {
 }
 
 void Forget(HWND dialog) {
-    Dialogs().erase(core::HandleValue(dialog));
+    const auto it = Dialogs().find(core::HandleValue(dialog));
+    if (it == Dialogs().end())
+        return;
+    if (it->second.owns_font)
+        DeleteObject(it->second.font);
+    Dialogs().erase(it);
 }
 
-BaseUnits UnitsForFont(int points) {
-    points = std::clamp(points, 1, kMaxPoints);
+BaseUnits UnitsOf(HFONT font, int points) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     BaseUnits u;
-    u.y = (points * 13 + 4) / 8;
-    u.x = std::max(1, (u.y * 6 + 6) / 13);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    SIZE size{};
+    if (GetTextMetricsA(dc, &tm) && GetTextExtentPoint32A(dc, kLetters, 52, &size)) {
+        u.x = std::max<int>(1, (size.cx / 26 + 1) / 2);
+        u.y = std::max<int>(1, tm.tmHeight);
+    } else {
+        points = std::clamp(points, 1, kMaxPoints);
+        u.y = (points * 13 + 4) / 8;
+        u.x = std::max(1, (u.y * 6 + 6) / 13);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
     return u;
 }
 
@@ -150,7 +169,18 @@ HWND CreateFromTemplate(HINSTANCE instance, std::span<const std::byte> bytes, HW
     const bool child = (t->style & WS_CHILD) != 0;
     if (owner && !child)
         owner = TopLevelOwner(owner);
-    const BaseUnits units = t->has_font ? UnitsForFont(t->point_size) : BaseUnits{8, 16};
+    // The template's font at the screen's resolution; without one, the system font.
+    HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    bool owns_font = false;
+    if (t->has_font) {
+        const int points = std::clamp<int>(t->point_size, 1, kMaxPoints);
+        if (HFONT made = CreateFontA(-MulDiv(points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                                     DEFAULT_CHARSET, 0, 0, 0, 0, t->face.c_str())) {
+            font = made;
+            owns_font = true;
+        }
+    }
+    const BaseUnits units = UnitsOf(font, t->has_font ? t->point_size : 12);
     RECT r = ToPixels(units, t->x, t->y, t->cx, t->cy);
     if (!child) {
         if (t->style & DS_CENTER) {
@@ -168,18 +198,24 @@ HWND CreateFromTemplate(HINSTANCE instance, std::span<const std::byte> bytes, HW
     const std::string cls = ClassNameOf(t->class_name);
     HWND hwnd = Create(t->exstyle, cls.c_str(), t->title.c_str(), t->style & ~WS_VISIBLE, r.left,
                        r.top, r.right, r.bottom, owner, nullptr, instance, nullptr);
-    if (!hwnd)
+    if (!hwnd) {
+        if (owns_font)
+            DeleteObject(font);
         return nullptr;
+    }
     auto &state = Dialogs()[core::HandleValue(hwnd)];
     state = DialogState{};
     state.handle = core::HandleValue(hwnd);
     state.modal = modal;
     state.units = units;
+    state.font = font;
+    state.owns_font = owns_font;
     state.proc = proc;
     SetWindowLongPtrA(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     std::vector<std::uint32_t> items;
-    const bool complete = CreateItems(hwnd, instance, *t, units, items);
+    const bool complete = CreateItems(hwnd, instance, *t, units, font, items);
     if (DialogState *created = Find(hwnd))
         created->items = items;
     if (!complete) {

@@ -163,7 +163,9 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
 
 LONG WINAPI GetDialogBaseUnits(void) {
     // The system font's units, for dialogs without a font of their own.
-    return MAKELONG(8, 16);
+    core::Init();
+    const auto units = dialog::UnitsOf(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), 12);
+    return MAKELONG(units.x, units.y);
 }
 
 BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {

@@ -22,14 +22,15 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
 
 namespace hostwin::user::dialog {
 
-// Dialog base units of the template's font: pixels per 4 horizontal and per 8 vertical
-// dialog units. The runtime's fonts have fixed metrics: an 8-point face averages 6 pixels
-// wide and 13 high; other sizes scale with the point size.
+// Dialog base units: pixels per 4 horizontal and per 8 vertical dialog units.
 struct BaseUnits {
     int x = 6;
     int y = 13;
 };
-BaseUnits UnitsForFont(int points);
+// As the platform derives them from a font: half the average width of "A".."Z" "a".."z"
+// rounded up, and the cell height. Without a usable face, the fixed figures of an 8-point
+// face scaled to `points`.
+BaseUnits UnitsOf(HFONT font, int points);
 
 struct DialogState {
     std::uint32_t handle = 0;
@@ -40,6 +41,8 @@ struct DialogState {
     INT_PTR result = 0;
     std::uint32_t owner = 0; // a window of this process that the modal loop disabled
     BaseUnits units;
+    HFONT font = nullptr;             // what WM_GETFONT gives and the controls were given
+    bool owns_font = false;           // made from the template, deleted with the dialog
     UINT default_id = 0;              // from DM_SETDEFID; 0: the template's default button
     std::uint32_t saved_focus = 0;    // the control to give the focus back to on activation
     std::vector<std::uint32_t> items; // the template's controls, in template order

@@ -81,7 +81,7 @@ LRESULT EraseFace(HWND hwnd, HDC given) {
     if (!window)
         return 0;
     HDC dc = given ? given : GetDC(hwnd);
-    controls::Fill(dc, {0, 0, window->Width(), window->Height()}, controls::kFace);
+    controls::Fill(dc, {0, 0, window->Width(), window->Height()}, controls::Sys(COLOR_BTNFACE));
     if (!given)
         ReleaseDC(hwnd, dc);
     return 1;
@@ -141,6 +141,14 @@ LRESULT Default(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case DM_SETDEFID:
         SetDefaultId(hwnd, static_cast<UINT>(wparam));
         return TRUE;
+    case WM_SETFONT:
+        if (auto *state = Find(hwnd))
+            state->font = reinterpret_cast<HFONT>(wparam);
+        return 0;
+    case WM_GETFONT: {
+        auto *state = Find(hwnd);
+        return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    }
     case WM_NCDESTROY:
         Forget(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);

@@ -132,14 +132,16 @@ void DeliverButton(int button, bool down) {
         } else {
             last_click = {target->handle, button, now, where};
         }
-        // A click on a window of an inactive top-level window activates it.
+        // A click on a window of an inactive top-level window activates it, unless the window
+        // never takes the activation (WS_EX_NOACTIVATE: a combo box's dropped list).
         std::shared_ptr<Window> top = target;
         while (top->IsChild() && !top->foreign_parent)
             if (auto p = LocalParent(*top))
                 top = p;
             else
                 break;
-        if (!top->IsChild() && CurrentQueue().active != top->Hwnd())
+        if (!top->IsChild() && !(top->exstyle & WS_EX_NOACTIVATE) &&
+            CurrentQueue().active != top->Hwnd())
             Activate(top);
         if (!target->Usable())
             return;

@@ -1,6 +1,6 @@
-// Message boxes. Headless, nobody reads them: the box is recorded and answered at once, with
-// the answer a test scripted when it is one of the box's buttons, else with its default
-// button, as a user pressing Enter would.
+// Message boxes: recorded, then shown (user/msgbox_dialog.cpp) until the user presses one of
+// its buttons. A test that scripted an answer gets it at once instead: the scripted button when
+// it is one of the box's, else the default button, as a user pressing Enter would.
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "user/msgbox.h"
@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace hostwin::user {
@@ -35,19 +36,21 @@ std::vector<int> Buttons(UINT type) {
     }
 }
 
-int Answer(UINT type) {
+int Answer(HWND owner, const std::string &text, const std::string &caption, UINT type) {
     const auto buttons = Buttons(type);
-    auto &script = ScriptedMessageBoxAnswers();
-    if (!script.empty()) {
-        const int scripted = script.front();
-        script.pop_front();
-        for (int b : buttons)
-            if (b == scripted)
-                return scripted;
-    }
     // The help button does not end a box; the default button is the first unless MB_DEFBUTTONn.
-    const std::size_t index = (type & MB_DEFMASK) >> 8;
-    return index < buttons.size() ? buttons[index] : buttons.front();
+    std::size_t index = (type & MB_DEFMASK) >> 8;
+    if (index >= buttons.size())
+        index = 0;
+    auto &script = ScriptedMessageBoxAnswers();
+    if (script.empty())
+        return ShowMessageBox(owner, text, caption, type, buttons, static_cast<int>(index));
+    const int scripted = script.front();
+    script.pop_front();
+    for (int b : buttons)
+        if (b == scripted)
+            return scripted;
+    return buttons[index];
 }
 
 } // namespace
@@ -72,10 +75,14 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         SetLastError(owner && !IsWindow(owner) ? ERROR_INVALID_WINDOW_HANDLE
                                                : ERROR_INVALID_MSGBOX_STYLE);
     } else {
-        result = user::Answer(type);
-        user::MessageBoxes().push_back({owner, text && !IS_INTRESOURCE(text) ? text : "",
-                                        caption && !IS_INTRESOURCE(caption) ? caption : "Error",
-                                        type, result});
+        const std::string shown_text = text && !IS_INTRESOURCE(text) ? text : "";
+        const std::string shown_caption = caption && !IS_INTRESOURCE(caption) ? caption : "Error";
+        // Recorded when shown, so a test can see the box while it waits.
+        auto &boxes = user::MessageBoxes();
+        boxes.push_back({owner, shown_text, shown_caption, type, 0});
+        const std::size_t at = boxes.size() - 1;
+        result = user::Answer(owner, shown_text, shown_caption, type);
+        user::MessageBoxes()[at].answer = result;
     }
     core::Journal("MessageBoxA",
                   {core::Arg(owner), core::Arg(text), core::Arg(caption), core::Arg(type)},

@@ -44,6 +44,9 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return 16; // the width of a vertical scroll bar, the height of a horizontal one
     case SM_MOUSEPRESENT:
     case SM_CMONITORS:
         return 1;

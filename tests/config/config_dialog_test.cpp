@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,6 +232,45 @@ TEST(SettingsDialog, ShowsTheTemplatesControlsAndTheStoredSettings) {
     });
 }
 
+// The texts can be read: every label, button and box has dark ink inside its own rectangle,
+// and the gaps of the template show only the dialog's face.
+TEST(SettingsDialog, TheTextsAreDrawnWhereTheirControlsAre) {
+    RunIsolated([] {
+        User().Do([] {
+            HWND dialog = Dialog();
+            ASSERT_NE(dialog, nullptr);
+            for (HWND control : ht::DialogControls(dialog)) {
+                SCOPED_TRACE(GetDlgCtrlID(control));
+                RECT r;
+                GetClientRect(control, &r);
+                // Inside the edges: pixels of another colour than the commonest, the ground.
+                std::map<std::uint32_t, int> colours;
+                for (int y = 3; y < r.bottom - 3; ++y)
+                    for (int x = 3; x < r.right - 3; ++x)
+                        ++colours[ht::PixelAt(control, x, y)];
+                int ground = 0, all = 0;
+                for (const auto &[colour, n] : colours) {
+                    ground = std::max(ground, n);
+                    all += n;
+                }
+                const int ink = all - ground;
+                EXPECT_GT(ink, 20) << "the control's text has ink";
+            }
+            // Gaps between the controls, in dialog units: only the face colour.
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            const std::uint32_t face_pixel = ((face & 0xFF) << 16) | (face & 0xFF00) | (face >> 16);
+            for (RECT gap : {RECT{94, 20, 106, 56}, RECT{5, 89, 160, 94}, RECT{60, 17, 100, 21}}) {
+                MapDialogRect(dialog, &gap);
+                for (int y = gap.top; y < gap.bottom; ++y)
+                    for (int x = gap.left; x < gap.right; ++x)
+                        ASSERT_EQ(ht::PixelAt(dialog, x, y), face_pixel) << x << "," << y;
+            }
+        });
+        User().Key(VK_ESCAPE);
+        EXPECT_EQ(RunSettings(), 0);
+    });
+}
+
 TEST(SettingsDialog, OkWritesTheFourKeysInOrder) {
     const struct {
         const char *name;
@@ -412,10 +452,13 @@ TEST(SettingsDialog, AFailedBitmapWriteIsReportedAndOkStillEndsWithOne) {
         SCOPED_TRACE(c.name);
         RunIsolated([&] {
             fs::create_directories(IniPath()); // a folder where the file should be
+            ht::ScriptMessageBoxAnswer(IDOK);
             HWND expected_owner = nullptr;
             User u;
-            if (c.choose_first)
-                u.Click(c.owner_button); // the chooser is cancelled: nothing scripted
+            if (c.choose_first) {
+                ht::ScriptOpenFileAnswer({true, "", 0});
+                u.Click(c.owner_button); // the chooser is cancelled
+            }
             u.Do([&] { expected_owner = GetDlgItem(Dialog(), c.owner_button); });
             u.Click(IDOK);
             EXPECT_EQ(RunSettings(), 1);
@@ -473,12 +516,36 @@ TEST(SettingsDialog, NameBoxesAndTheirNotificationsChangeNoSetting) {
         u.Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Key(VK_TAB); // to box 1013
         u.Type("typed.wav");
         u.Do([] { EXPECT_EQ(BoxText(1013), "typed.wav"); });
+        ht::ScriptOpenFileAnswer({true, "", 0});
         u.Click(1007); // cancelled: the box shows the setting again
         u.Do([] { EXPECT_EQ(BoxText(1013), "Velmply.wav"); });
         u.Key(VK_TAB).Key(VK_TAB).Key(VK_TAB).Type("typed.bmp").Key(VK_RETURN); // box 1014
         EXPECT_EQ(RunSettings(), 1);
         EXPECT_EQ(IniLines(), FiveLines("500", "1", kDefaultWave, kDefaultBitmap));
     });
+}
+
+// Nothing scripted: the Open dialog itself takes the user's typing, through drive z:.
+TEST(SettingsDialog, TheOpenDialogsChoiceReachesTheNameBoxAndTheFile) {
+    std::string pattern = (fs::temp_directory_path() / "settings-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    std::ofstream(folder / "Pic.bmp") << "BM";
+    std::string dos = "z:" + (folder / "Pic.bmp").string();
+    for (char &c : dos)
+        if (c == '/')
+            c = '\\';
+    RunIsolated([&] {
+        User u;
+        u.Click(1008).Do([] { EXPECT_NE(ht::FindDialog("Open"), nullptr); });
+        u.Type(dos).Key(VK_RETURN).Do([] {
+            EXPECT_EQ(ht::FindDialog("Open"), nullptr);
+            EXPECT_EQ(BoxText(1014), "Pic.bmp");
+        });
+        u.Click(IDOK);
+        EXPECT_EQ(RunSettings(), 1);
+        EXPECT_EQ(IniValue("BitFile"), dos);
+    });
+    fs::remove_all(folder);
 }
 
 TEST(SettingsDialog, APathTooLongForTheSettingKeepsThePreviousOne) {
@@ -508,6 +575,7 @@ TEST(SettingsDialog, APathTooLongForTheSettingKeepsThePreviousOne) {
 
 TEST(SettingsDialog, HelpFailsAndSaysSoOnlyForCommand110) {
     RunIsolated([] {
+        ht::ScriptMessageBoxAnswer(IDOK);
         User u;
         u.Do([] {
             SendMessageA(Dialog(), WM_NULL, 0, 0);
@@ -593,6 +661,8 @@ TEST(SettingsDialog, HostileInputLeavesTheDialogWorkingAndTheFileWhole) {
                 if (c.chosen.size() < 200)
                     PlaceFile(c.chosen);
                 ht::ScriptOpenFileAnswer({false, c.chosen, 0});
+            } else {
+                ht::ScriptOpenFileAnswer({true, "", 0});
             }
             User u;
             if (!c.typed.empty()) {

@@ -263,8 +263,10 @@ TEST(DialogManager, TheOwnerIsDisabledWhileTheDialogRuns) {
             RECT r;
             GetWindowRect(dialog, &r);
             // Placed from the owner's client area, in dialog units of the font.
-            EXPECT_EQ(r.left, 15);
-            EXPECT_EQ(r.top, 16);
+            RECT place{10, 10, 0, 0};
+            MapDialogRect(dialog, &place);
+            EXPECT_EQ(r.left, place.left);
+            EXPECT_EQ(r.top, place.top);
         };
         ht::ScheduleCall(ht::Now() + 10, [owner] {
             EXPECT_FALSE(IsWindowEnabled(owner));
@@ -309,12 +311,16 @@ TEST(DialogManager, EditBoxesTakeTypingAndNotify) {
             return LOWORD(wParam) == 10 || LOWORD(wParam) == 11;
         };
         const std::uint64_t t = ht::Now();
-        // Box 10 is 33 pixels wide: five characters fit, the sixth is refused.
-        ht::ScheduleTyping(t + 20, "123456");
-        ht::ScheduleCall(t + 30, [&box_notes] {
+        // Box 10 is 22 dialog units wide: a few digits fit, then typing is refused.
+        std::string kept;
+        ht::ScheduleTyping(t + 20, "1234567890");
+        ht::ScheduleCall(t + 30, [&box_notes, &kept] {
             char text[32];
             GetDlgItemTextA(ht::FindDialog(), 10, text, sizeof text);
-            EXPECT_STREQ(text, "12345");
+            kept = text;
+            EXPECT_GE(kept.size(), 3u);
+            EXPECT_LT(kept.size(), 10u);
+            EXPECT_EQ(kept, std::string("1234567890").substr(0, kept.size()));
             ASSERT_GE(box_notes.size(), 3u);
             EXPECT_EQ(box_notes[0], MAKEWPARAM(10, EN_SETFOCUS));
             EXPECT_EQ(box_notes[1], MAKEWPARAM(10, EN_UPDATE));
@@ -327,10 +333,13 @@ TEST(DialogManager, EditBoxesTakeTypingAndNotify) {
         ht::ScheduleTyping(t + 42, "x");
         ht::ScheduleKey(t + 43, VK_HOME, true);
         ht::ScheduleKey(t + 44, VK_DELETE, true);
-        ht::ScheduleCall(t + 50, [&box_notes] {
+        ht::ScheduleCall(t + 50, [&box_notes, &kept] {
             char text[32];
             GetDlgItemTextA(ht::FindDialog(), 10, text, sizeof text);
-            EXPECT_STREQ(text, "23x5");
+            // "1234" became "23x4": the one before the last went, x took its place, the
+            // first went.
+            const std::size_t n = kept.size();
+            EXPECT_EQ(text, kept.substr(1, n - 3) + "x" + kept.substr(n - 1));
             box_notes.clear();
         });
         // Tabbing into a box selects its text: typing replaces it.
@@ -418,20 +427,36 @@ TEST(DialogManager, DialogUnitsComeFromTheFont) {
         HWND dialog =
             CreateDialogIndirectParamA(nullptr, SampleTemplate().Get(), nullptr, nullptr, 0);
         ASSERT_NE(dialog, nullptr);
+        // The units the platform derives from the template's font: half the average width
+        // of the 52 letters, rounded up, and the cell height.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT helv = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
+        SelectObject(dc, helv);
+        TEXTMETRICA tm{};
+        SIZE letters{};
+        ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+        GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52,
+                              &letters);
+        const int ux = (letters.cx / 26 + 1) / 2, uy = tm.tmHeight;
+        EXPECT_NE(SendMessageA(dialog, WM_GETFONT, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 10), WM_GETFONT, 0, 0),
+                  SendMessageA(dialog, WM_GETFONT, 0, 0))
+            << "every control has the dialog's font";
+        auto units = [](int v, int unit, int per) { return (v * unit + per / 2) / per; };
         RECT r{4, 8, 167, 95};
         ASSERT_TRUE(MapDialogRect(dialog, &r));
-        EXPECT_EQ(r.left, 6);
-        EXPECT_EQ(r.top, 13);
-        EXPECT_EQ(r.right, 251); // 250.5 rounds up, as MulDiv rounds
-        EXPECT_EQ(r.bottom, 154);
+        EXPECT_EQ(r.left, ux);
+        EXPECT_EQ(r.top, uy);
+        EXPECT_EQ(r.right, units(167, ux, 4)); // halves round up, as MulDiv rounds
+        EXPECT_EQ(r.bottom, units(95, uy, 8));
         RECT client;
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 240);
-        EXPECT_EQ(client.bottom, 163);
+        EXPECT_EQ(client.right, units(160, ux, 4));
+        EXPECT_EQ(client.bottom, units(100, uy, 8));
         RECT box;
         GetWindowRect(GetDlgItem(dialog, 10), &box);
-        EXPECT_EQ(box.right - box.left, 33);
-        EXPECT_EQ(box.bottom - box.top, 20);
+        EXPECT_EQ(box.right - box.left, units(22, ux, 4));
+        EXPECT_EQ(box.bottom - box.top, units(12, uy, 8));
 
         const TemplateBytes plain(WS_POPUP, 0, 0, 40, 40, "Plain", {});
         HWND system_font = CreateDialogIndirectParamA(nullptr, plain.Get(), nullptr, nullptr, 0);
@@ -439,8 +464,14 @@ TEST(DialogManager, DialogUnitsComeFromTheFont) {
         EXPECT_FALSE(IsWindowVisible(system_font)); // no WS_VISIBLE: a modeless one stays hidden
         RECT s{4, 8, 0, 0};
         MapDialogRect(system_font, &s);
-        EXPECT_EQ(s.left, 8);
-        EXPECT_EQ(s.top, 16);
+        const LONG base = GetDialogBaseUnits();
+        EXPECT_EQ(s.left, LOWORD(base));
+        EXPECT_EQ(s.top, HIWORD(base));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        GetTextMetricsA(dc, &tm);
+        EXPECT_EQ(s.top, tm.tmHeight) << "the system font's units";
+        DeleteObject(helv);
+        DeleteDC(dc);
         EXPECT_FALSE(MapDialogRect(GetDlgItem(dialog, 10), &s));
     });
 }
@@ -466,7 +497,7 @@ TEST(DialogTemplate, EveryCutTemplateIsRefusedAndTheWholeOneRead) {
 TEST(DialogManager, TemplatesThatCannotBeBuiltFail) {
     RunIsolated([] {
         const TemplateBytes unknown(kBox, 0, 0, 50, 50, "Unknown",
-                                    {{0x0085, "", 5, kChild, 0, 0, 10, 10}}); // no ComboBox here
+                                    {{0x0084, "", 5, kChild, 0, 0, 10, 10}}); // no ScrollBar here
         Seen s;
         seen = &s;
         EXPECT_EQ(DialogBoxIndirectParamA(nullptr, unknown.Get(), nullptr, SampleProc, 0), -1);
@@ -480,9 +511,11 @@ TEST(DialogManager, TemplatesThatCannotBeBuiltFail) {
     });
 }
 
-TEST(MessageBoxes, AnswerFromTheScriptOrTheDefaultButton) {
+TEST(MessageBoxes, AScriptedAnswerComesAtOnceOrGivesTheDefaultButton) {
     RunIsolated([] {
+        ht::ScriptMessageBoxAnswer(IDOK);
         EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_OK), IDOK);
+        ht::ScriptMessageBoxAnswer(IDOK); // not a button of a Yes/No box
         EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_YESNO | MB_DEFBUTTON2), IDNO);
         ht::ScriptMessageBoxAnswer(IDCANCEL);
         EXPECT_EQ(MessageBoxA(nullptr, "a", "b", MB_OKCANCEL), IDCANCEL);
@@ -494,6 +527,101 @@ TEST(MessageBoxes, AnswerFromTheScriptOrTheDefaultButton) {
         ASSERT_EQ(boxes.size(), 4u);
         EXPECT_EQ(boxes[3].caption, "Error");
         EXPECT_EQ(boxes[3].type, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(ht::FindDialog(), nullptr) << "no box was shown";
+    });
+}
+
+struct BoxAnswer {
+    const char *name;
+    UINT type;
+    std::vector<UINT> keys; // pressed and released in turn, 30 ms apart
+    int answer;
+};
+
+// With nothing scripted the box shows and waits for the user's keys.
+TEST(MessageBoxes, TheUserAnswersWithTheKeysThePlatformHas) {
+    const BoxAnswer cases[] = {
+        {"Enter on OK", MB_OK, {VK_RETURN}, IDOK},
+        {"Esc on an OK box", MB_OK | MB_ICONINFORMATION, {VK_ESCAPE}, IDOK},
+        {"Esc is Cancel", MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {"the second default", MB_YESNO | MB_DEFBUTTON2, {VK_RETURN}, IDNO},
+        {"Esc does nothing without Cancel, then a mnemonic", MB_YESNO, {VK_ESCAPE, 'N'}, IDNO},
+        {"the third default", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {VK_RETURN}, IDIGNORE},
+        {"Tab to the next button", MB_RETRYCANCEL, {VK_TAB, VK_SPACE}, IDCANCEL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunIsolated([&] {
+            std::uint64_t at = ht::Now() + 50;
+            for (UINT vk : c.keys) {
+                ht::ScheduleKey(at, vk, true);
+                ht::ScheduleKey(at + 1, vk, false);
+                at += 30;
+            }
+            EXPECT_EQ(MessageBoxA(nullptr, "Go on?", "Question", c.type), c.answer);
+            ASSERT_EQ(ht::MessageBoxes().size(), 1u);
+            EXPECT_EQ(ht::MessageBoxes()[0].answer, c.answer);
+            EXPECT_EQ(ht::FindDialog(), nullptr) << "the box is gone";
+        });
+    }
+}
+
+RECT ScreenRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+TEST(MessageBoxes, IconTextAndButtonsAreLaidOutAsThePlatformDoes) {
+    RunIsolated([] {
+        const std::string text = "The file could not be written, because the folder it belongs "
+                                 "in does not exist or is not yours to change. Choose another "
+                                 "place for it and try again, or cancel to keep the old one.";
+        ht::ScheduleCall(ht::Now() + 50, [&] {
+            HWND box = ht::FindDialog("Velmora");
+            ASSERT_NE(box, nullptr);
+            const RECT whole = ScreenRect(box);
+            // Centred on the screen.
+            EXPECT_NEAR((whole.left + whole.right) / 2, 320, 1);
+            EXPECT_NEAR((whole.top + whole.bottom) / 2, 240, 1);
+            const auto controls = ht::DialogControls(box);
+            ASSERT_EQ(controls.size(), 3u);
+            const RECT label = ScreenRect(controls[0]);
+            const RECT retry = ScreenRect(GetDlgItem(box, IDRETRY));
+            const RECT cancel = ScreenRect(GetDlgItem(box, IDCANCEL));
+            // The text wraps within three quarters of the screen, right of the icon.
+            EXPECT_LE(label.right - label.left, 480);
+            EXPECT_GT(label.bottom - label.top, 30) << "several lines";
+            EXPECT_GE(label.left - whole.left, 32);
+            // One row of equal buttons below the text, centred, the default one focused.
+            EXPECT_EQ(retry.right - retry.left, cancel.right - cancel.left);
+            EXPECT_EQ(retry.top, cancel.top);
+            EXPECT_LT(retry.right, cancel.left);
+            EXPECT_GE(retry.top, label.bottom);
+            EXPECT_NEAR((retry.left + cancel.right) / 2, (whole.left + whole.right) / 2, 1);
+            EXPECT_EQ(GetFocus(), GetDlgItem(box, IDRETRY));
+            // The stop icon: a red disc as far from the left edge as from the text, level
+            // with the text's middle above the buttons.
+            const int margin = (label.left - whole.left - 32) / 2;
+            EXPECT_GT(margin, 0);
+            const int icon_top = (retry.top - whole.top - 32) / 2;
+            EXPECT_NEAR((label.top + label.bottom) / 2 - whole.top, icon_top + 16, 1);
+            EXPECT_EQ(ht::PixelAt(box, margin + 5, icon_top + 16), 0xFF0000u);
+            EXPECT_EQ(ht::PixelAt(box, margin + 16, icon_top + 16), 0xFFFFFFu) << "the cross";
+            // Buttons twice as high as a caption line, a third of their width apart.
+            EXPECT_EQ(cancel.left - retry.right, (retry.right - retry.left) / 3);
+            // The text has ink where its first line is, none beside the buttons.
+            bool ink = false;
+            for (int x = 0; x < 60; ++x)
+                ink = ink || ht::PixelAt(controls[0], x, 6) == 0;
+            EXPECT_TRUE(ink);
+            char caption[32] = {};
+            GetWindowTextA(box, caption, sizeof caption);
+            EXPECT_STREQ(caption, "Velmora");
+        });
+        ht::ScheduleDialogClick(ht::Now() + 100, IDCANCEL);
+        EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "Velmora", MB_RETRYCANCEL | MB_ICONSTOP),
+                  IDCANCEL);
     });
 }
 

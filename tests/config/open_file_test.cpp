@@ -81,7 +81,6 @@ TEST(OpenFile, AChosenFileComesBackWithItsOffsetsAndFilter) {
 TEST(OpenFile, CancelAndRefusedNamesLeaveTheBufferAlone) {
     RunIsolated([] {
         Record r;
-        EXPECT_FALSE(GetOpenFileNameA(&r.ofn)); // nothing scripted: the user cancels
         ht::ScriptOpenFileAnswer({true, "", 0});
         EXPECT_FALSE(GetOpenFileNameA(&r.ofn));
         ht::ScriptOpenFileAnswer({false, "c:\\media\\missing.wav", 2});
@@ -89,8 +88,8 @@ TEST(OpenFile, CancelAndRefusedNamesLeaveTheBufferAlone) {
         EXPECT_EQ(CommDlgExtendedError(), 0u);
         EXPECT_STREQ(r.file, "c:\\old\\before.wav");
         EXPECT_EQ(r.ofn.nFilterIndex, 1u);
-        ASSERT_EQ(ht::OpenFileRequests().size(), 3u);
-        EXPECT_TRUE(ht::OpenFileRequests()[2].refused);
+        ASSERT_EQ(ht::OpenFileRequests().size(), 2u);
+        EXPECT_TRUE(ht::OpenFileRequests()[1].refused);
     });
 }
 

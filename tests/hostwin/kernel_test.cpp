@@ -179,6 +179,7 @@ TEST(Dialogs, DialogBoxWithoutTemplateFailsAndMessageBoxIsRecorded) {
         EXPECT_EQ(
             DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(4711), nullptr, proc, 0),
             -1);
+        hostwin::testing::ScriptMessageBoxAnswer(IDOK);
         EXPECT_EQ(MessageBoxA(nullptr, "Cannot write", "Velmora", MB_OK | MB_ICONSTOP), IDOK);
         const auto &boxes = hostwin::testing::MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);

@@ -160,6 +160,9 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
         auto outcome = scenario::Run([&]() -> long long {
             PasswordsOn();
             UseRealProvider(c.password_file ? RightPasswordFile() : "");
+            // The refusal's message is answered as a user answers it, with its default button.
+            if (c.message)
+                ht::ScriptMessageBoxAnswer(IDOK);
             const std::uint64_t at = ht::Now() + 1000;
             ScheduleAttempt(at, c.typed, c.cancel);
             ht::ScheduleCall(at + 1500, [&] {
@@ -210,9 +213,10 @@ TEST(LinuxProvider, TheBuiltProgramClosesOnTheRightKeys) {
     };
     const std::string right = "1000 key a; 1200 key s; 1250 key e; 1300 key c; 1350 key r; "
                               "1400 key e; 1450 key t; 1600 key return";
+    // The wrong password's message is dismissed with Enter before the second attempt.
     const std::string wrong_first = "1000 key a; 1200 key s; 1250 key e; 1300 key c; "
-                                    "1600 key return; 5000 key a; 5200 key s; 5250 key e; "
-                                    "5300 key c; 5350 key r; 5400 key e; 5450 key t; "
+                                    "1600 key return; 3000 key return; 5000 key a; 5200 key s; "
+                                    "5250 key e; 5300 key c; 5350 key r; 5400 key e; 5450 key t; "
                                     "5600 key return";
     const Case cases[] = {{right.c_str(), 3, 5}, {wrong_first.c_str(), 10, 13}};
     for (const auto &c : cases) {

@@ -40,6 +40,7 @@ TEST_P(Modes, TakeTheCourseTheMarkersAskFor) {
         EndByAlarmAfter();
         ht::SetScreenSize(kScreenWidth, kScreenHeight);
         ht::SetCommandLine(c.line);
+        ht::ScriptMessageBoxAnswer(IDOK); // the settings course's box, answered at once
         const auto start = ht::Now();
         // Only a running slideshow reads its queue, so only a slideshow sees these.
         ht::ScheduleCall(start + 100, [] {
@@ -175,12 +176,15 @@ TEST(SecondCopy, RunsOnceTheFirstHasEnded) {
         EndByAlarmAfter();
         const pid_t first = fork();
         if (first == 0) {
+            // Its box waits for a user: the runtime's space bar closes it.
+            setenv("HOSTWIN_RUN_MS", "1000", 1);
             execl(QUORVEX_BINARY, QUORVEX_BINARY, "/c", static_cast<char *>(nullptr));
             _exit(127);
         }
         int status = 0;
         waitpid(first, &status, 0);
         scenario::Note("first_exit", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        ht::ScriptMessageBoxAnswer(IDOK);
         RunProgram("/c");
         return static_cast<long long>(ht::MessageBoxes().size());
     });
@@ -235,7 +239,8 @@ TEST_P(BuiltProgram, EndsWithCodeZero) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, BuiltProgram,
     ::testing::Values(ProgramCase{{}, "", false, 0}, ProgramCase{{"/S"}, "", false, 0},
-                      ProgramCase{{"/c"}, "", false, 0}, ProgramCase{{"/p", "1234"}, "", false, 0},
+                      // The message box, closed by the space bar the runtime presses at 4000 ms.
+                      ProgramCase{{"/c"}, "", true, 9}, ProgramCase{{"/p", "1234"}, "", false, 0},
                       // Ended by the space bar the runtime presses at 4000 ms.
                       ProgramCase{{"/s"}, "", true, 9},
                       ProgramCase{{"x/sy", "/c"}, "1200 click left", true, 3},

@@ -16,6 +16,9 @@ class HeadlessDriver final : public driver::Driver {
     const char *Name() const override {
         return "headless";
     }
+    bool KeepsJournal() const override {
+        return true;
+    }
     std::uint64_t Now() override {
         return backend::Now();
     }

@@ -167,8 +167,9 @@ void ScheduleTyping(std::uint64_t at, const std::string &text);
 // and the left button is pressed and released there.
 void ScheduleDialogClick(std::uint64_t at, int control_id);
 
-// The answer of the next message box, when it is one of the box's buttons; a box without a
-// scripted answer gets its default button, as Enter would give.
+// The answer of the next message box, given at once without showing it: the scripted button
+// when it is one of the box's, else the default button, as Enter would give. A box without a
+// scripted answer shows and waits for the user (keys, clicks) like any modal dialog.
 void ScriptMessageBoxAnswer(int answer);
 
 // WinHelpA has no viewer here and fails; each request is recorded.

@@ -92,6 +92,14 @@ bool Inside(const Window &window, LPARAM lparam) {
     return x >= 0 && y >= 0 && x < window.Width() && y < window.Height();
 }
 
+// The check box's tick: seven columns of three pixels, down to the third and up from there.
+void Tick(HDC dc, int left, int top, COLORREF color) {
+    for (int i = 0; i < 7; ++i) {
+        const int row = top + (i <= 2 ? 2 + i : 6 - i);
+        Fill(dc, {left + i, row, left + i + 1, row + 3}, color);
+    }
+}
+
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -99,38 +107,62 @@ void Paint(HWND hwnd) {
         return;
     if (auto window = Lookup(hwnd)) {
         const auto &s = States()[window->handle];
-        const RECT r{0, 0, window->Width(), window->Height()};
+        RECT r{0, 0, window->Width(), window->Height()};
         const DWORD type = TypeOf(*window);
-        const COLORREF ink = (window->style & WS_DISABLED) ? kGrayInk : kInk;
+        const bool disabled = (window->style & WS_DISABLED) != 0;
         const std::string &text = window->title;
-        const int text_top = std::max(0, (r.bottom - kLineHeight) / 2);
-        Fill(dc, r, kFace);
+        const COLORREF face = Sys(COLOR_BTNFACE);
+        const COLORREF ink = Sys(COLOR_BTNTEXT);
+        Fill(dc, r, face);
         if (IsPushButton(type)) {
-            Frame(dc, r, kInk, type == BS_DEFPUSHBUTTON ? 2 : 1);
+            if (type == BS_DEFPUSHBUTTON) {
+                Frame(dc, r, Sys(COLOR_WINDOWFRAME));
+                r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+            }
             if (s.pressed)
-                Frame(dc, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, kGrayInk);
-            const int width = TextWidth(text, true);
-            const int x = std::max(0, (r.right - width) / 2) + (s.pressed ? 1 : 0);
-            TextBlocks(dc, x, text_top + (s.pressed ? 1 : 0), r.right, text, ink, true);
+                Frame(dc, r, Sys(COLOR_BTNSHADOW));
+            else
+                RaisedEdge(dc, r);
+            RECT caption{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+            if (s.pressed)
+                OffsetRect(&caption, 1, 1);
+            Text(dc, hwnd, caption, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink, disabled);
             if (s.focused)
-                Frame(dc, {x - 2, text_top, x + width + 2, text_top + kLineHeight}, kGrayInk);
+                FocusRect(dc, {r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
         } else if (type == BS_GROUPBOX) {
-            Frame(dc, {r.left, r.top + kLineHeight / 2, r.right, r.bottom}, kGrayInk);
-            Fill(dc, {8, 0, 8 + TextWidth(text, true) + 4, kLineHeight}, kFace);
-            TextBlocks(dc, 10, 0, r.right, text, ink, true);
+            const int line = LineHeight(hwnd);
+            const RECT frame{r.left, r.top + line / 2, r.right, r.bottom};
+            // An etched frame: a shadow line with a highlight beside it.
+            Frame(dc, {frame.left + 1, frame.top + 1, frame.right, frame.bottom},
+                  Sys(COLOR_BTNHIGHLIGHT));
+            Frame(dc, {frame.left, frame.top, frame.right - 1, frame.bottom - 1},
+                  Sys(COLOR_BTNSHADOW));
+            const SIZE size = Measure(hwnd, text, DT_SINGLELINE);
+            if (!text.empty()) {
+                Fill(dc, {8, 0, 8 + size.cx + 4, line}, face);
+                Text(dc, hwnd, {10, 0, r.right, line}, text, DT_SINGLELINE, ink, disabled);
+            }
         } else {
-            const int box = 12;
+            const int box = 13;
             const RECT mark{0, (r.bottom - box) / 2, box, (r.bottom - box) / 2 + box};
-            Fill(dc, mark, kWindow);
-            Frame(dc, mark, kInk);
-            if (s.check != BST_UNCHECKED)
-                Fill(dc, {mark.left + 3, mark.top + 3, mark.right - 3, mark.bottom - 3},
-                     s.check == BST_CHECKED ? kInk : kGrayInk);
-            TextBlocks(dc, box + 4, text_top, r.right, text, ink, true);
-            if (s.focused)
-                Frame(dc,
-                      {box + 2, text_top, box + 6 + TextWidth(text, true), text_top + kLineHeight},
-                      kGrayInk);
+            SunkenEdge(dc, mark);
+            Fill(dc, {mark.left + 2, mark.top + 2, mark.right - 2, mark.bottom - 2},
+                 disabled || s.pressed ? face : Sys(COLOR_WINDOW));
+            if (s.check != BST_UNCHECKED) {
+                const COLORREF tick = s.check == BST_CHECKED && !disabled ? ink : kGrayInk;
+                if (IsRadio(type))
+                    Fill(dc, {mark.left + 4, mark.top + 4, mark.right - 4, mark.bottom - 4}, tick);
+                else
+                    Tick(dc, mark.left + 3, mark.top + 3, tick);
+            }
+            const SIZE size = Measure(hwnd, text, DT_SINGLELINE);
+            const int left = box + 4;
+            const int top = (r.bottom - size.cy) / 2;
+            Text(dc, hwnd, {left, 0, r.right, r.bottom}, text, DT_SINGLELINE | DT_VCENTER, ink,
+                 disabled);
+            if (s.focused && !text.empty())
+                FocusRect(
+                    dc, {left - 1, top, std::min<int>(r.right, left + size.cx + 1), top + size.cy});
         }
     }
     EndPaint(hwnd, &ps);
@@ -155,12 +187,15 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     auto window = Lookup(hwnd);
     if (!window)
         return 0;
+    if (LRESULT result = 0; FontMessage(hwnd, message, wparam, lparam, result))
+        return result;
     switch (message) {
     case WM_CREATE:
         States()[window->handle] = ButtonState{};
         return 0;
     case WM_NCDESTROY:
         States().erase(window->handle);
+        ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         return DialogCode(*window);

@@ -1,5 +1,5 @@
-// The system's control classes (STATIC, EDIT, BUTTON), registered once for every program as
-// global classes, and what they share.
+// The system's control classes (STATIC, EDIT, BUTTON, LISTBOX, COMBOBOX), registered once for every
+// program as global classes, and what they share.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,10 @@ void RegisterSystemClasses();
 LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The dropped list of a combo box.
+LRESULT CALLBACK ComboListProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Tells the parent, as WM_COMMAND with MAKEWPARAM(id, code) and the control as lParam.
 void Notify(HWND control, WORD code);

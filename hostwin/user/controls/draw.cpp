@@ -1,15 +1,31 @@
 #include "user/controls/draw.h"
 
+#include <map>
+
 namespace hostwin::user::controls {
 
 namespace {
 
-constexpr int kBlockWidth = 3;
-constexpr int kBlockTop = 3;    // below the line's top: room for ascenders
-constexpr int kBlockHeight = 7; // a lower-case height
-constexpr int kUnderline = 11;
+std::map<HWND, HFONT> &Fonts() {
+    static auto *fonts = new std::map<HWND, HFONT>();
+    return *fonts;
+}
+
+// A context that only measures: its bitmap is never drawn into.
+HDC MeasuringContext() {
+    static HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF color) {
+    Fill(dc, {x0, y0, x1, y1}, color);
+}
 
 } // namespace
+
+COLORREF Sys(int index) {
+    return GetSysColor(index);
+}
 
 void Fill(HDC dc, const RECT &rect, COLORREF color) {
     if (rect.right <= rect.left || rect.bottom <= rect.top)
@@ -24,50 +40,141 @@ void Frame(HDC dc, const RECT &r, COLORREF color, int thickness) {
         const RECT f{r.left + i, r.top + i, r.right - i, r.bottom - i};
         if (f.right - f.left < 1 || f.bottom - f.top < 1)
             return;
-        Fill(dc, {f.left, f.top, f.right, f.top + 1}, color);
-        Fill(dc, {f.left, f.bottom - 1, f.right, f.bottom}, color);
-        Fill(dc, {f.left, f.top, f.left + 1, f.bottom}, color);
-        Fill(dc, {f.right - 1, f.top, f.right, f.bottom}, color);
+        Line(dc, f.left, f.top, f.right, f.top + 1, color);
+        Line(dc, f.left, f.bottom - 1, f.right, f.bottom, color);
+        Line(dc, f.left, f.top, f.left + 1, f.bottom, color);
+        Line(dc, f.right - 1, f.top, f.right, f.bottom, color);
     }
 }
 
-void TextBlocks(HDC dc, int x, int y, int right, std::string_view text, COLORREF color,
-                bool prefix) {
-    bool underline_next = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (prefix && c == '&' && !underline_next) {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                ++i; // "&&" is a literal '&'
-            } else {
-                underline_next = true;
-                continue;
-            }
-        }
-        if (x + kGlyphAdvance > right)
-            return;
-        if (c != ' ' && c != '\t')
-            Fill(dc, {x + 1, y + kBlockTop, x + 1 + kBlockWidth, y + kBlockTop + kBlockHeight},
-                 color);
-        if (underline_next)
-            Fill(dc, {x, y + kUnderline, x + kGlyphAdvance, y + kUnderline + 1}, color);
-        underline_next = false;
-        x += kGlyphAdvance;
+namespace {
+
+// One ring of an edge: the top and left sides in one colour, bottom and right in another.
+void Ring(HDC dc, const RECT &r, COLORREF top_left, COLORREF bottom_right) {
+    if (r.right - r.left < 2 || r.bottom - r.top < 2)
+        return;
+    Line(dc, r.left, r.top, r.right - 1, r.top + 1, top_left);
+    Line(dc, r.left, r.top, r.left + 1, r.bottom - 1, top_left);
+    Line(dc, r.left, r.bottom - 1, r.right, r.bottom, bottom_right);
+    Line(dc, r.right - 1, r.top, r.right, r.bottom, bottom_right);
+}
+
+} // namespace
+
+void RaisedEdge(HDC dc, const RECT &r) {
+    Ring(dc, r, Sys(COLOR_3DLIGHT), Sys(COLOR_3DDKSHADOW));
+    Ring(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, Sys(COLOR_BTNHIGHLIGHT),
+         Sys(COLOR_BTNSHADOW));
+}
+
+void SunkenEdge(HDC dc, const RECT &r) {
+    Ring(dc, r, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT));
+    Ring(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, Sys(COLOR_3DDKSHADOW),
+         Sys(COLOR_3DLIGHT));
+}
+
+void FocusRect(HDC dc, const RECT &r) {
+    if (r.right - r.left < 1 || r.bottom - r.top < 1)
+        return;
+    // Every other pixel along the border, counted around from the top-left corner.
+    for (int x = r.left; x < r.right; x += 2) {
+        SetPixel(dc, x, r.top, kInk);
+        if ((x - r.left + r.bottom - 1 - r.top) % 2 == 0)
+            SetPixel(dc, x, r.bottom - 1, kInk);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        SetPixel(dc, r.left, y, kInk);
+        if ((y - r.top + r.right - 1 - r.left) % 2 == 0)
+            SetPixel(dc, r.right - 1, y, kInk);
     }
 }
 
-int TextWidth(std::string_view text, bool prefix) {
-    int count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (prefix && text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&')
-                ++i;
-            else
-                continue;
-        }
-        ++count;
+bool FontMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &result) {
+    if (message == WM_SETFONT) {
+        Fonts()[window] = reinterpret_cast<HFONT>(wparam);
+        if (LOWORD(lparam))
+            InvalidateRect(window, nullptr, TRUE);
+        result = 0;
+        return true;
     }
-    return count * kGlyphAdvance;
+    if (message == WM_GETFONT) {
+        const auto it = Fonts().find(window);
+        result = it == Fonts().end() ? 0 : reinterpret_cast<LRESULT>(it->second);
+        return true;
+    }
+    return false;
+}
+
+void ForgetFont(HWND window) {
+    Fonts().erase(window);
+}
+
+HFONT FontOf(HWND window) {
+    const auto it = Fonts().find(window);
+    if (it != Fonts().end() && it->second && GetObjectType(it->second) == OBJ_FONT)
+        return it->second;
+    return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+int Text(HDC dc, HWND window, RECT rect, std::string_view text, UINT format, COLORREF color,
+         bool disabled) {
+    HGDIOBJ old_font = SelectObject(dc, FontOf(window));
+    const int old_mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF old_color = GetTextColor(dc);
+    int result = 0;
+    if (disabled) {
+        RECT shadow{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+        SetTextColor(dc, Sys(COLOR_BTNHIGHLIGHT));
+        DrawTextA(dc, text.data(), static_cast<int>(text.size()), &shadow, format);
+        color = Sys(COLOR_BTNSHADOW);
+    }
+    SetTextColor(dc, color);
+    result = DrawTextA(dc, text.data(), static_cast<int>(text.size()), &rect, format);
+    SetTextColor(dc, old_color);
+    SetBkMode(dc, old_mode);
+    SelectObject(dc, old_font);
+    return result;
+}
+
+SIZE Measure(HWND window, std::string_view text, UINT format, int width) {
+    HDC dc = MeasuringContext();
+    HGDIOBJ old = SelectObject(dc, FontOf(window));
+    RECT r{0, 0, width, 0};
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, format | DT_CALCRECT);
+    SelectObject(dc, old);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+std::array<int, 256> AdvancesOf(HWND window) {
+    HDC dc = MeasuringContext();
+    HGDIOBJ old = SelectObject(dc, FontOf(window));
+    std::array<int, 256> advances{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, &c, 1, &size);
+        advances[static_cast<std::size_t>(b)] = size.cx;
+    }
+    SelectObject(dc, old);
+    return advances;
+}
+
+int AverageWidth(HWND window) {
+    HDC dc = MeasuringContext();
+    HGDIOBJ old = SelectObject(dc, FontOf(window));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    return tm.tmAveCharWidth;
+}
+
+int LineHeight(HWND window) {
+    HDC dc = MeasuringContext();
+    HGDIOBJ old = SelectObject(dc, FontOf(window));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    return tm.tmHeight;
 }
 
 } // namespace hostwin::user::controls

@@ -1,30 +1,44 @@
-// What the built-in controls draw headlessly: filled rectangles, frames and text as blocks of
-// ink, one block per character, so that frames written as PNG show where text and controls are.
+// What the built-in controls share to draw themselves: the font a dialog gave them, their
+// text through DrawTextA, and the 3-D edges, all in the system colours.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <string_view>
 
 namespace hostwin::user::controls {
 
-// Fixed metrics of the dialog font (an 8-point sans face): each glyph advances 5 pixels and a
-// line is 13 pixels high. Dialog units use the font's average width, 6, and that height.
-constexpr int kGlyphAdvance = 5;
-constexpr int kLineHeight = 13;
-
-constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kWindow = RGB(255, 255, 255);
 constexpr COLORREF kInk = RGB(0, 0, 0);
 constexpr COLORREF kGrayInk = RGB(128, 128, 128);
 
+COLORREF Sys(int index);
+
 void Fill(HDC dc, const RECT &rect, COLORREF color);
 void Frame(HDC dc, const RECT &rect, COLORREF color, int thickness = 1);
-// Draws `text` from (x, y) as blocks; with `prefix`, '&' marks the next character, which is
-// underlined, and "&&" stands for one '&'. Stops at `right`.
-void TextBlocks(HDC dc, int x, int y, int right, std::string_view text, COLORREF color,
-                bool prefix);
-// The width the text takes, in pixels (prefix marks take none).
-int TextWidth(std::string_view text, bool prefix);
+// A raised edge (buttons) or a sunken one (edit boxes, check boxes), two pixels wide.
+void RaisedEdge(HDC dc, const RECT &rect);
+void SunkenEdge(HDC dc, const RECT &rect);
+// The dotted rectangle of the focus.
+void FocusRect(HDC dc, const RECT &rect);
+
+// WM_SETFONT and WM_GETFONT of every control; the font is not owned.
+bool FontMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &result);
+void ForgetFont(HWND window);
+// The font the window draws with: the one it was given, else the system font.
+HFONT FontOf(HWND window);
+
+// DrawTextA in the window's font over whatever is beneath; disabled text is engraved (grey
+// over a white shadow), as the platform draws it. Gives what DrawTextA gave.
+int Text(HDC dc, HWND window, RECT rect, std::string_view text, UINT format, COLORREF color,
+         bool disabled = false);
+// The size the text takes in the window's font, as DT_CALCRECT measures it.
+SIZE Measure(HWND window, std::string_view text, UINT format, int width = 0x7FFF);
+int LineHeight(HWND window);
+int AverageWidth(HWND window);
+// The pen's advance of every byte in the window's font, to measure text one character at a
+// time.
+std::array<int, 256> AdvancesOf(HWND window);
 
 } // namespace hostwin::user::controls

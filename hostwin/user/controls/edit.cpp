@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kDefaultLimit = 32767;
 constexpr std::size_t kLargestLimit = 0x7FFFFFFE;
-constexpr COLORREF kSelection = RGB(0, 0, 128);
+constexpr UINT_PTR kBlinkTimer = 0xB11C;
+// As on current Windows, the caret stops blinking, shown, after this long without a change.
+constexpr DWORD kBlinkTimeout = 5000;
 
 struct EditState {
     std::size_t caret = 0;
@@ -27,6 +29,9 @@ struct EditState {
     std::size_t limit = kDefaultLimit;
     bool focused = false;
     bool modified = false;
+    bool caret_shown = true; // the blink's phase
+    DWORD blink_since = 0;   // when the caret last moved
+    bool dragging = false;   // the left button went down in the box
 };
 
 std::map<std::uint32_t, EditState> &States() {
@@ -42,13 +47,25 @@ bool Framed(const Window &window) {
     return (window.style & WS_BORDER) || (window.exstyle & WS_EX_CLIENTEDGE);
 }
 
+// The sunken edge, then a margin of half an average character, as the platform leaves
+// beside the text in a TrueType font.
 int Inset(const Window &window) {
-    return (Framed(window) ? 1 : 0) + 1;
+    return (Framed(window) ? 2 : 0) + std::max(1, AverageWidth(window.Hwnd()) / 2);
 }
 
-std::size_t VisibleChars(const Window &window) {
-    const int inner = window.Width() - 2 * Inset(window);
-    return inner > 0 ? static_cast<std::size_t>(inner / kGlyphAdvance) : 0;
+int InnerWidth(const Window &window) {
+    return std::max(0, window.Width() - 2 * Inset(window));
+}
+
+std::string Shown(const Window &window) {
+    std::string shown = window.title;
+    if (window.style & ES_PASSWORD)
+        std::fill(shown.begin(), shown.end(), '*');
+    return shown;
+}
+
+int WidthOf(const Window &window, std::string_view text) {
+    return text.empty() ? 0 : Measure(window.Hwnd(), text, DT_SINGLELINE | DT_NOPREFIX).cx;
 }
 
 std::pair<std::size_t, std::size_t> Selection(const EditState &s) {
@@ -65,11 +82,30 @@ void KeepCaretVisible(const Window &window, EditState &s) {
         s.scroll = 0;
         return;
     }
-    const std::size_t visible = std::max<std::size_t>(VisibleChars(window), 1);
+    const std::string shown = Shown(window);
+    s.scroll = std::min(s.scroll, shown.size());
     if (s.caret < s.scroll)
         s.scroll = s.caret;
-    else if (s.caret > s.scroll + visible)
-        s.scroll = s.caret - visible;
+    // The first character that keeps the caret in view, found back from the caret.
+    const int inner = std::max(1, InnerWidth(window) - 1); // room for the caret
+    const auto advances = AdvancesOf(window.Hwnd());
+    std::size_t first = s.caret;
+    int width = 0;
+    while (first > s.scroll) {
+        width += advances[static_cast<unsigned char>(shown[first - 1])];
+        if (width > inner)
+            break;
+        --first;
+    }
+    s.scroll = first;
+}
+
+// The blink restarts whenever the caret moves, so it shows at once.
+void RestartBlink(HWND hwnd, EditState &s) {
+    s.caret_shown = true;
+    s.blink_since = GetTickCount();
+    if (s.focused)
+        SetTimer(hwnd, kBlinkTimer, GetCaretBlinkTime(), nullptr);
 }
 
 void StoreText(HWND hwnd, const std::string &text) {
@@ -89,7 +125,12 @@ bool ReplaceSelection(HWND hwnd, std::string_view insert, bool from_user) {
     const std::size_t after = text.size() - (to - from) + insert.size();
     if (from_user && !insert.empty()) {
         const bool too_long = after > s.limit;
-        const bool too_wide = !(window->style & ES_AUTOHSCROLL) && after > VisibleChars(*window);
+        std::string next = window->title;
+        next.replace(from, to - from, insert);
+        if (window->style & ES_PASSWORD)
+            std::fill(next.begin(), next.end(), '*');
+        const bool too_wide =
+            !(window->style & ES_AUTOHSCROLL) && WidthOf(*window, next) > InnerWidth(*window) - 1;
         if (too_long || too_wide) {
             Notify(hwnd, EN_MAXTEXT);
             return false;
@@ -104,6 +145,7 @@ bool ReplaceSelection(HWND hwnd, std::string_view insert, bool from_user) {
     s.caret = s.anchor = from + insert.size();
     s.modified = true;
     KeepCaretVisible(*window, s);
+    RestartBlink(hwnd, s);
     Notify(hwnd, EN_UPDATE);
     InvalidateRect(hwnd, nullptr, TRUE);
     Notify(hwnd, EN_CHANGE);
@@ -175,6 +217,7 @@ void MoveCaret(HWND hwnd, UINT vk) {
     if (!extend)
         s.anchor = s.caret;
     KeepCaretVisible(*window, s);
+    RestartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -211,6 +254,22 @@ LRESULT GetSelection(HWND hwnd, WPARAM wparam, LPARAM lparam) {
     return MAKELRESULT(std::min<std::size_t>(from, 0xFFFF), std::min<std::size_t>(to, 0xFFFF));
 }
 
+// The character boundary nearest to a point of the box.
+std::size_t IndexAt(const Window &window, const EditState &s, int x) {
+    const std::string shown = Shown(window);
+    const std::size_t scroll = std::min(s.scroll, shown.size());
+    x -= Inset(window);
+    const auto advances = AdvancesOf(window.Hwnd());
+    int previous = 0;
+    for (std::size_t i = scroll; i < shown.size(); ++i) {
+        const int next = previous + advances[static_cast<unsigned char>(shown[i])];
+        if (x < (previous + next + 1) / 2)
+            return i;
+        previous = next;
+    }
+    return shown.size();
+}
+
 void Click(HWND hwnd, LPARAM lparam, bool whole) {
     auto window = Lookup(hwnd);
     if (!window)
@@ -226,14 +285,33 @@ void Click(HWND hwnd, LPARAM lparam, bool whole) {
         s.anchor = 0;
         s.caret = length;
     } else {
-        const int x = GET_X_LPARAM(lparam) - Inset(*window);
-        const std::size_t at = s.scroll + static_cast<std::size_t>(
-                                              std::max(0, (x + kGlyphAdvance / 2) / kGlyphAdvance));
-        s.caret = std::min(at, length);
+        s.caret = std::min(IndexAt(*window, s, GET_X_LPARAM(lparam)), length);
         if (!KeyIsDown(VK_SHIFT))
             s.anchor = s.caret;
+        s.dragging = true;
     }
     KeepCaretVisible(*window, s);
+    RestartBlink(hwnd, s);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Moving with the button held drags the selection's moving end.
+void Drag(HWND hwnd, WPARAM keys, LPARAM lparam) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return;
+    EditState &s = StateOf(*window);
+    if (!s.dragging || !(keys & MK_LBUTTON)) {
+        s.dragging = false;
+        return;
+    }
+    const std::size_t at =
+        std::min(IndexAt(*window, s, GET_X_LPARAM(lparam)), window->title.size());
+    if (at == s.caret)
+        return;
+    s.caret = at;
+    KeepCaretVisible(*window, s);
+    RestartBlink(hwnd, s);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -246,41 +324,48 @@ void Paint(HWND hwnd) {
         EditState &s = StateOf(*window);
         const RECT r{0, 0, window->Width(), window->Height()};
         const bool enabled = !(window->style & WS_DISABLED);
-        Fill(dc, r, enabled && !(window->style & ES_READONLY) ? kWindow : kFace);
+        Fill(dc, r,
+             enabled && !(window->style & ES_READONLY) ? Sys(COLOR_WINDOW) : Sys(COLOR_BTNFACE));
         if (Framed(*window))
-            Frame(dc, r, kInk);
-        std::string shown = window->title;
-        if (window->style & ES_PASSWORD)
-            std::fill(shown.begin(), shown.end(), '*');
+            SunkenEdge(dc, r);
+        const std::string shown = Shown(*window);
         ClampToText(s, shown.size());
         const std::size_t scroll = std::min(s.scroll, shown.size());
         const int inset = Inset(*window);
-        const int top = std::max(0, (window->Height() - kLineHeight) / 2);
-        const int right = window->Width() - inset;
+        const int line = LineHeight(hwnd);
+        // The margin is at the sides only; the line starts right below the edge, as on the
+        // platform, whatever the box's height.
+        const int edge = Framed(*window) ? 2 : 0;
+        const int top = edge;
+        const RECT inner{inset, edge, window->Width() - inset, window->Height() - edge};
         const auto [from, to] = Selection(s);
-        if (s.focused && from != to) {
-            const auto first = std::max(from, scroll);
-            if (to > first) {
-                const int x0 = inset + static_cast<int>(first - scroll) * kGlyphAdvance;
-                const int x1 = inset + static_cast<int>(to - scroll) * kGlyphAdvance;
-                Fill(dc, {x0, top, std::min(x1, right), top + kLineHeight}, kSelection);
-            }
+        const std::string_view view(shown);
+        auto x_of = [&](std::size_t i) {
+            return inset + WidthOf(*window, view.substr(scroll, std::max(i, scroll) - scroll));
+        };
+        const COLORREF ink = enabled ? Sys(COLOR_WINDOWTEXT) : Sys(COLOR_GRAYTEXT);
+        auto run = [&](std::size_t a, std::size_t b, COLORREF color) {
+            if (b <= a)
+                return;
+            RECT at{x_of(a), top, inner.right, top + line};
+            IntersectRect(&at, &at, &inner);
+            Text(dc, hwnd, at, view.substr(a, b - a), DT_SINGLELINE | DT_NOPREFIX, color);
+        };
+        const bool selected = s.focused && from != to;
+        if (!selected) {
+            run(scroll, shown.size(), ink);
+        } else {
+            const std::size_t a = std::max(from, scroll), b = std::max(to, scroll);
+            run(scroll, a, ink);
+            RECT band{x_of(a), top, std::min<int>(x_of(b), inner.right), top + line};
+            Fill(dc, band, Sys(COLOR_HIGHLIGHT));
+            run(a, b, Sys(COLOR_HIGHLIGHTTEXT));
+            run(b, shown.size(), ink);
         }
-        for (std::size_t i = scroll; i < shown.size(); ++i) {
-            const int x = inset + static_cast<int>(i - scroll) * kGlyphAdvance;
-            if (x + kGlyphAdvance > right)
-                break;
-            const bool selected = s.focused && i >= from && i < to;
-            TextBlocks(dc, x, top, right, std::string_view(&shown[i], 1),
-                       !enabled   ? kGrayInk
-                       : selected ? kWindow
-                                  : kInk,
-                       false);
-        }
-        if (s.focused && from == to && s.caret >= scroll) {
-            const int x = inset + static_cast<int>(s.caret - scroll) * kGlyphAdvance;
-            if (x < right)
-                Fill(dc, {x, top + 1, x + 1, top + kLineHeight - 1}, kInk);
+        if (s.focused && s.caret_shown && s.caret >= scroll) {
+            const int x = x_of(s.caret);
+            if (x < inner.right)
+                Fill(dc, {x, top, x + 1, top + line}, Sys(COLOR_WINDOWTEXT));
         }
     }
     EndPaint(hwnd, &ps);
@@ -292,6 +377,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     auto window = Lookup(hwnd);
     if (!window)
         return 0;
+    if (LRESULT result = 0; FontMessage(hwnd, message, wparam, lparam, result))
+        return result;
     switch (message) {
     case WM_NCCREATE:
         // As on Windows, the border of a box becomes the sunken client edge.
@@ -306,7 +393,26 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NCDESTROY:
         States().erase(window->handle);
+        ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_TIMER:
+        if (wparam == kBlinkTimer) {
+            EditState &s = StateOf(*window);
+            if (GetTickCount() - s.blink_since >= kBlinkTimeout) {
+                KillTimer(hwnd, kBlinkTimer);
+                s.caret_shown = true;
+            } else {
+                s.caret_shown = !s.caret_shown;
+            }
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        Drag(hwnd, wparam, lparam);
+        return 0;
+    case WM_LBUTTONUP:
+        StateOf(*window).dragging = false;
+        return 0;
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         if (window->style & ES_MULTILINE)
@@ -339,12 +445,15 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_SETFOCUS:
         StateOf(*window).focused = true;
+        RestartBlink(hwnd, StateOf(*window));
         dialog::NoteFocus(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         StateOf(*window).focused = false;
+        StateOf(*window).dragging = false;
+        KillTimer(hwnd, kBlinkTimer);
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, EN_KILLFOCUS);
         return 0;

@@ -19,6 +19,9 @@ void RegisterSystemClasses() {
         {"Static", StaticProc, CS_GLOBALCLASS | CS_PARENTDC},
         {"Edit", EditProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
         {"Button", ButtonProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
+        {"ListBox", ListBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
+        {"ComboBox", ComboBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
+        {"ComboLBox", ComboListProc, CS_GLOBALCLASS | CS_SAVEBITS},
     };
     for (const auto &c : classes) {
         WNDCLASSA wc{};

@@ -39,16 +39,20 @@ void Paint(HWND hwnd) {
         case SS_ICON:
             break;
         default: {
-            const bool prefix = !(window->style & SS_NOPREFIX);
-            const int width = TextWidth(window->title, prefix);
-            int x = 0;
+            UINT format = DT_WORDBREAK | DT_EXPANDTABS;
             if (type == SS_CENTER)
-                x = (r.right - width) / 2;
+                format |= DT_CENTER;
             else if (type == SS_RIGHT)
-                x = r.right - width;
-            Fill(dc, r, kFace);
-            TextBlocks(dc, x < 0 ? 0 : x, 0, r.right, window->title,
-                       (window->style & WS_DISABLED) ? kGrayInk : kInk, prefix);
+                format |= DT_RIGHT;
+            else if (type == SS_SIMPLE)
+                format = DT_SINGLELINE;
+            else if (type == SS_LEFTNOWORDWRAP)
+                format = DT_EXPANDTABS;
+            if (window->style & SS_NOPREFIX)
+                format |= DT_NOPREFIX;
+            Fill(dc, r, Sys(COLOR_BTNFACE));
+            Text(dc, hwnd, r, window->title, format, Sys(COLOR_WINDOWTEXT),
+                 (window->style & WS_DISABLED) != 0);
         }
         }
     }
@@ -58,7 +62,12 @@ void Paint(HWND hwnd) {
 } // namespace
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (LRESULT result = 0; FontMessage(hwnd, message, wparam, lparam, result))
+        return result;
     switch (message) {
+    case WM_NCDESTROY:
+        ForgetFont(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST: {

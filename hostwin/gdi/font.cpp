@@ -1,0 +1,423 @@
+// Faces from fontconfig, sizes and glyphs from FreeType. The metrics follow how Windows derives
+// a TrueType font's: the cell is the OS/2 table's Windows ascent plus descent at the size, a
+// negative height asks for the em (character) height and a positive one for the cell height.
+#include "gdi/font.h"
+
+#include "core/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace hostwin::gdi {
+
+namespace {
+
+// A font asked for with no height gets a cell as high as the system font's.
+constexpr int kDefaultCellHeight = 16;
+constexpr long long kLargestPixels = 2048;
+// Realized fonts kept for reuse when no font object holds them any more.
+constexpr std::size_t kCacheSize = 32;
+
+struct Alias {
+    const char *name;
+    const char *family;
+};
+
+// The faces Windows programs and dialog templates name that no Linux machine has.
+constexpr Alias kAliases[] = {
+    {"Helv", "sans-serif"},         {"MS Sans Serif", "sans-serif"},
+    {"MS Shell Dlg", "sans-serif"}, {"MS Shell Dlg 2", "sans-serif"},
+    {"System", "sans-serif"},       {"Courier", "monospace"},
+    {"Fixedsys", "monospace"},      {"Terminal", "monospace"},
+};
+
+// Bytes 0x80 to 0x9F of Windows-1252; the rest of the page is Latin-1.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+struct Glyph {
+    int advance = 0;
+    int left = 0; // from the pen to the first column
+    int top = 0;  // from the baseline up to the first row
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            return static_cast<FT_Library>(nullptr);
+        return l;
+    }();
+    return library;
+}
+
+int Round(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+} // namespace
+
+struct RealizedFont {
+    ~RealizedFont() {
+        if (face)
+            FT_Done_Face(face);
+    }
+    FT_Face face = nullptr;
+    bool embolden = false;
+    TEXTMETRICA metrics{};
+    LineMetrics lines;
+    std::string family;
+    mutable std::array<std::optional<Glyph>, 256> glyphs;
+};
+
+namespace {
+
+struct Query {
+    std::string family;
+    int weight;
+    bool italic;
+    bool monospace;
+};
+
+Query QueryFor(const LOGFONTA &lf) {
+    Query q;
+    q.family.assign(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    q.weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
+    q.italic = lf.lfItalic != 0;
+    q.monospace =
+        (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
+    for (const auto &alias : kAliases)
+        if (core::EqualsNoCase(q.family, alias.name))
+            q.family = alias.family;
+    if (q.family.empty())
+        q.family = q.monospace ? "monospace" : "sans-serif";
+    return q;
+}
+
+struct Found {
+    std::string file;
+    int index = 0;
+    std::string family;
+    bool embolden = false;
+};
+
+std::optional<Found> Match(const Query &q) {
+    static const bool initialised = FcInit() == FcTrue;
+    if (!initialised)
+        return std::nullopt;
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return std::nullopt;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(q.family.c_str()));
+    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(q.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return std::nullopt;
+    Found found;
+    FcChar8 *file = nullptr;
+    FcChar8 *family = nullptr;
+    int index = 0;
+    FcBool embolden = FcFalse;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        found.file = reinterpret_cast<const char *>(file);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+        found.index = index;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        found.family = reinterpret_cast<const char *>(family);
+    if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+        found.embolden = embolden == FcTrue;
+    FcPatternDestroy(match);
+    if (found.file.empty())
+        return std::nullopt;
+    return found;
+}
+
+// Face-unit figures Windows builds its metrics from.
+struct FaceFigures {
+    double ascent;  // usWinAscent
+    double descent; // usWinDescent
+    double average; // xAvgCharWidth
+    double line_gap;
+    double strike_position;
+    double strike_size;
+};
+
+FaceFigures FiguresOf(FT_Face face) {
+    FaceFigures f{};
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto *hhea = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        f.ascent = os2->usWinAscent;
+        f.descent = os2->usWinDescent;
+        f.average = os2->xAvgCharWidth;
+        f.strike_position = os2->yStrikeoutPosition;
+        f.strike_size = os2->yStrikeoutSize;
+    } else {
+        f.ascent = face->ascender;
+        f.descent = -face->descender;
+        f.strike_position = f.ascent / 3;
+    }
+    if (f.ascent + f.descent <= 0) {
+        f.ascent = face->units_per_EM;
+        f.descent = 0;
+    }
+    if (f.average <= 0)
+        f.average = face->max_advance_width / 2.0;
+    if (hhea) {
+        const double hhea_height = hhea->Ascender - hhea->Descender;
+        f.line_gap = std::max(0.0, hhea->Line_Gap - ((f.ascent + f.descent) - hhea_height));
+    }
+    return f;
+}
+
+std::shared_ptr<RealizedFont> Load(const LOGFONTA &lf) {
+    const FT_Library library = Library();
+    if (!library)
+        return nullptr;
+    const Query q = QueryFor(lf);
+    const auto found = Match(q);
+    if (!found)
+        return nullptr;
+    auto font = std::make_shared<RealizedFont>();
+    if (FT_New_Face(library, found->file.c_str(), found->index, &font->face) != 0) {
+        font->face = nullptr;
+        return nullptr;
+    }
+    FT_Face face = font->face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
+        return nullptr;
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    const FaceFigures f = FiguresOf(face);
+    const double units = face->units_per_EM;
+    const double cell_units = f.ascent + f.descent;
+
+    // The em in pixels; a cell height fixes ascent + descent exactly.
+    long long asked = lf.lfHeight;
+    std::optional<int> cell;
+    double em = 0;
+    if (asked == 0)
+        asked = kDefaultCellHeight;
+    if (asked < 0) {
+        em = static_cast<double>(std::min(-asked, kLargestPixels));
+    } else {
+        cell = static_cast<int>(std::min(asked, kLargestPixels));
+        em = std::round(*cell * units / cell_units);
+    }
+    em = std::max(1.0, em);
+    const double scale = em / units;
+    double x_em = em;
+    if (lf.lfWidth > 0 && f.average > 0)
+        x_em = std::clamp(static_cast<double>(lf.lfWidth) * units / f.average, 1.0,
+                          static_cast<double>(kLargestPixels));
+    if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_em * 64)),
+                         static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0)
+        return nullptr;
+
+    TEXTMETRICA &tm = font->metrics;
+    if (cell) {
+        tm.tmAscent = Round(*cell * f.ascent / cell_units);
+        tm.tmDescent = *cell - tm.tmAscent;
+    } else {
+        tm.tmAscent = Round(f.ascent * scale);
+        tm.tmDescent = Round(f.descent * scale);
+    }
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - Round(em));
+    tm.tmExternalLeading = Round(f.line_gap * scale);
+    const double x_scale = x_em / units;
+    tm.tmAveCharWidth = std::max(1, Round(f.average * x_scale));
+    tm.tmMaxCharWidth = std::max(1, Round((face->bbox.xMax - face->bbox.xMin) * x_scale));
+    tm.tmWeight = q.weight;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x1E;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = lf.lfItalic ? 255 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
+    // The low bit set means a variable pitch, as Windows names it backwards.
+    tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE |
+                                            (FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH) |
+                                            (FT_IS_FIXED_WIDTH(face) ? FF_MODERN : FF_SWISS));
+    tm.tmCharSet = lf.lfCharSet == SYMBOL_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET;
+
+    font->lines.underline_offset = std::max(1, Round(-face->underline_position * scale));
+    font->lines.underline_thickness = std::max(1, Round(face->underline_thickness * scale));
+    font->lines.strikeout_offset = std::max(1, Round(f.strike_position * scale));
+    font->lines.strikeout_thickness = std::max(1, Round(f.strike_size * scale));
+    font->family = found->family;
+    font->embolden =
+        found->embolden || (q.weight >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD));
+    return font;
+}
+
+using Key = std::tuple<std::string, LONG, LONG, LONG, bool, bool, bool, BYTE>;
+
+Key KeyOf(const LOGFONTA &lf) {
+    return {core::LowerCopy(std::string_view(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE))),
+            lf.lfHeight,
+            lf.lfWidth,
+            lf.lfWeight,
+            lf.lfItalic != 0,
+            lf.lfUnderline != 0,
+            lf.lfStrikeOut != 0,
+            lf.lfPitchAndFamily};
+}
+
+const Glyph &GlyphOf(const RealizedFont &font, unsigned char byte) {
+    auto &slot = font.glyphs[byte];
+    if (slot)
+        return *slot;
+    slot.emplace();
+    Glyph &g = *slot;
+    FT_Face face = font.face;
+    const FT_UInt index = FT_Get_Char_Index(face, FromWindows1252(byte));
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0)
+        return g;
+    if (font.embolden)
+        FT_GlyphSlot_Embolden(face->glyph);
+    g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return g;
+    const FT_Bitmap &bitmap = face->glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256)
+        return g;
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    g.width = static_cast<int>(bitmap.width);
+    g.rows = static_cast<int>(bitmap.rows);
+    g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char *row =
+            bitmap.pitch >= 0
+                ? bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch
+                : bitmap.buffer + static_cast<std::ptrdiff_t>(g.rows - 1 - y) * -bitmap.pitch;
+        std::memcpy(g.coverage.data() + static_cast<std::size_t>(y) * g.width, row,
+                    static_cast<std::size_t>(g.width));
+    }
+    return g;
+}
+
+std::uint32_t Blend(std::uint32_t under, std::uint32_t ink, unsigned coverage) {
+    const unsigned keep = 255 - coverage;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const unsigned a = (under >> shift) & 0xFF;
+        const unsigned b = (ink >> shift) & 0xFF;
+        out |= ((a * keep + b * coverage + 127) / 255) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+char32_t FromWindows1252(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0)
+        return kHighControls[byte - 0x80];
+    return byte;
+}
+
+std::shared_ptr<const RealizedFont> Realize(const LOGFONTA &logfont) {
+    static auto *cache = new std::map<Key, std::shared_ptr<RealizedFont>>();
+    static auto *order = new std::deque<Key>();
+    const Key key = KeyOf(logfont);
+    if (auto it = cache->find(key); it != cache->end())
+        return it->second;
+    auto font = Load(logfont);
+    if (!font)
+        return nullptr;
+    if (cache->size() >= kCacheSize) {
+        cache->erase(order->front());
+        order->pop_front();
+    }
+    cache->emplace(key, font);
+    order->push_back(key);
+    return font;
+}
+
+std::shared_ptr<const RealizedFont> FontOf(DeviceContext &dc) {
+    if (!dc.font)
+        return nullptr;
+    if (!dc.font->realize_tried) {
+        dc.font->realize_tried = true;
+        dc.font->realized = Realize(dc.font->logfont);
+    }
+    return dc.font->realized;
+}
+
+const TEXTMETRICA &MetricsOf(const RealizedFont &font) {
+    return font.metrics;
+}
+
+const std::string &FaceNameOf(const RealizedFont &font) {
+    return font.family;
+}
+
+int AdvanceOf(const RealizedFont &font, unsigned char byte) {
+    return GlyphOf(font, byte).advance;
+}
+
+const LineMetrics &LinesOf(const RealizedFont &font) {
+    return font.lines;
+}
+
+void DrawGlyph(const RealizedFont &font, unsigned char byte, long long x, long long baseline,
+               const DrawTarget &target, std::uint32_t pixel) {
+    const Glyph &g = GlyphOf(font, byte);
+    if (g.coverage.empty())
+        return;
+    const long long left = x + g.left;
+    const long long top = baseline - g.top;
+    for (const RECT &c : target.clip) {
+        const long long x0 = std::max<long long>(left, c.left);
+        const long long x1 = std::min<long long>(left + g.width, c.right);
+        const long long y0 = std::max<long long>(top, c.top);
+        const long long y1 = std::min<long long>(top + g.rows, c.bottom);
+        for (long long y = y0; y < y1; ++y) {
+            std::uint32_t *row = target.pixels + static_cast<std::size_t>(y) * target.width;
+            const std::uint8_t *cov =
+                g.coverage.data() + static_cast<std::size_t>(y - top) * g.width;
+            for (long long px = x0; px < x1; ++px) {
+                const unsigned a = cov[px - left];
+                if (a == 0)
+                    continue;
+                std::uint32_t &dst = row[px];
+                if (target.monochrome)
+                    dst = a >= 128 ? ToMonochrome(pixel) : dst;
+                else
+                    dst = a == 255 ? pixel : Blend(dst, pixel, a);
+            }
+        }
+        if (x1 > x0 && y1 > y0)
+            MarkWritten(target, RECT{static_cast<LONG>(x0), static_cast<LONG>(y0),
+                                     static_cast<LONG>(x1), static_cast<LONG>(y1)});
+    }
+}
+
+} // namespace hostwin::gdi

@@ -1,0 +1,451 @@
+// COMBOBOX in its drop-down-list form: a field that shows the selected item, with its arrow
+// button. Closed, the arrow keys, Home, End and a typed first letter change the selection,
+// each change telling the parent CBN_SELCHANGE; the window text is the selected item's text.
+// A click on it, F4 or Alt+Down drops the list down below it (a pop-up of the class
+// ComboLBox that never takes the activation): the pointer or the arrow keys pick an item, a
+// click or Enter takes it, Esc or the focus going elsewhere closes the list unchanged.
+#include "user/controls/controls.h"
+#include "user/controls/draw.h"
+#include "user/controls/item_list.h"
+
+#include "core/handle.h"
+#include "user/dialog_manager.h"
+#include "user/window.h"
+
+#include <algorithm>
+#include <map>
+
+namespace hostwin::user::controls {
+
+namespace {
+
+struct ComboState {
+    ItemList list;
+    bool focused = false;
+    int dropped_height = 0;  // the template's height: field and list together
+    std::uint32_t popup = 0; // the dropped list, while it shows
+    int hot = -1;            // the item the dropped list marks
+};
+
+constexpr int kMaxDroppedRows = 30;
+
+std::map<std::uint32_t, ComboState> &States() {
+    static auto *states = new std::map<std::uint32_t, ComboState>();
+    return *states;
+}
+
+// The list-box message a combo-box message stands for; 0 for none.
+UINT AsListMessage(UINT message) {
+    switch (message) {
+    case CB_ADDSTRING:
+        return LB_ADDSTRING;
+    case CB_DELETESTRING:
+        return LB_DELETESTRING;
+    case CB_GETCOUNT:
+        return LB_GETCOUNT;
+    case CB_GETCURSEL:
+        return LB_GETCURSEL;
+    case CB_GETLBTEXT:
+        return LB_GETTEXT;
+    case CB_GETLBTEXTLEN:
+        return LB_GETTEXTLEN;
+    case CB_INSERTSTRING:
+        return LB_INSERTSTRING;
+    case CB_RESETCONTENT:
+        return LB_RESETCONTENT;
+    case CB_FINDSTRING:
+        return LB_FINDSTRING;
+    case CB_FINDSTRINGEXACT:
+        return LB_FINDSTRINGEXACT;
+    case CB_SELECTSTRING:
+        return LB_SELECTSTRING;
+    case CB_SETCURSEL:
+        return LB_SETCURSEL;
+    case CB_GETITEMDATA:
+        return LB_GETITEMDATA;
+    case CB_SETITEMDATA:
+        return LB_SETITEMDATA;
+    default:
+        return 0;
+    }
+}
+
+// The window text follows the selection.
+void ShowSelection(HWND hwnd, const ItemList &list) {
+    const std::string text =
+        list.Valid(static_cast<WPARAM>(list.selected)) ? list.items[list.selected].text : "";
+    DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Select(HWND hwnd, int index) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    auto &s = States()[w->handle];
+    if (s.list.Count() == 0)
+        return;
+    index = std::clamp(index, 0, s.list.Count() - 1);
+    if (index == s.list.selected)
+        return;
+    s.list.selected = index;
+    ShowSelection(hwnd, s.list);
+    Notify(hwnd, CBN_SELCHANGE);
+}
+
+// The closed field is one line high whatever height the template gave the drop-down.
+void FitHeight(HWND hwnd) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    RECT r = w->rect;
+    auto &s = States()[w->handle];
+    if (s.dropped_height == 0)
+        s.dropped_height = w->Height();
+    r.bottom = r.top + LineHeight(hwnd) + 8;
+    if (r.bottom != w->rect.bottom)
+        MoveTo(w, r, SIZE_RESTORED);
+}
+
+HWND PopupOf(const ComboState &s) {
+    auto popup = LookupValue(s.popup);
+    return popup ? popup->Hwnd() : nullptr;
+}
+
+void CloseUp(HWND hwnd, bool take) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    auto &s = States()[w->handle];
+    HWND popup = PopupOf(s);
+    if (!popup)
+        return;
+    s.popup = 0;
+    DestroyWindow(popup);
+    const int hot = s.hot;
+    Notify(hwnd, CBN_CLOSEUP);
+    if (take && hot >= 0)
+        Select(hwnd, hot);
+}
+
+void DropDown(HWND hwnd) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    auto &s = States()[w->handle];
+    if (PopupOf(s) || (w->style & WS_DISABLED))
+        return;
+    Notify(hwnd, CBN_DROPDOWN);
+    if (!(w = Lookup(hwnd)))
+        return;
+    const int line = std::max(1, LineHeight(hwnd));
+    const int room = std::max(1, (s.dropped_height - w->Height()) / line);
+    const int rows = std::clamp(std::min(s.list.Count(), room), 1, kMaxDroppedRows);
+    RECT field;
+    GetWindowRect(hwnd, &field);
+    const int height = rows * line + 2;
+    int top = field.bottom;
+    if (top + height > GetSystemMetrics(SM_CYSCREEN))
+        top = std::max<int>(0, field.top - height); // no room below: above the field
+    auto root = w;
+    while (root->IsChild() && !root->foreign_parent)
+        if (auto parent = LocalParent(*root))
+            root = parent;
+        else
+            break;
+    HWND owner = root->Hwnd();
+    HWND popup =
+        Create(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "ComboLBox", "", WS_POPUP,
+               field.left, top, field.right - field.left, height, owner, nullptr, nullptr, nullptr);
+    if (!popup)
+        return;
+    SetWindowLongPtrA(popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+    s.popup = core::HandleValue(popup);
+    s.hot = s.list.selected;
+    s.list.top = std::clamp(s.list.selected - rows + 1, 0, std::max(0, s.list.Count() - rows));
+    if (auto p = Lookup(popup))
+        Show(p, SW_SHOWNOACTIVATE);
+}
+
+// Moves the dropped list's mark, keeping it in view.
+void MoveHot(HWND hwnd, int to) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    auto &s = States()[w->handle];
+    HWND popup = PopupOf(s);
+    if (!popup || s.list.Count() == 0)
+        return;
+    s.hot = std::clamp(to, 0, s.list.Count() - 1);
+    RECT r;
+    GetClientRect(popup, &r);
+    const int rows = std::max(1, static_cast<int>((r.bottom - 2) / std::max(1, LineHeight(hwnd))));
+    if (s.hot < s.list.top)
+        s.list.top = s.hot;
+    else if (s.hot >= s.list.top + rows)
+        s.list.top = s.hot - rows + 1;
+    InvalidateRect(popup, nullptr, TRUE);
+}
+
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    if (auto w = Lookup(hwnd)) {
+        const auto &s = States()[w->handle];
+        const RECT r{0, 0, w->Width(), w->Height()};
+        const bool enabled = !(w->style & WS_DISABLED);
+        Fill(dc, r, enabled ? Sys(COLOR_WINDOW) : Sys(COLOR_BTNFACE));
+        SunkenEdge(dc, r);
+        const int arrow = std::max(4, r.bottom - 4);
+        const RECT button{r.right - 2 - arrow, 2, r.right - 2, r.bottom - 2};
+        Fill(dc, button, Sys(COLOR_BTNFACE));
+        RaisedEdge(dc, button);
+        // The arrow: a small triangle pointing down, in the button's middle.
+        const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+        for (int i = 0; i < 4; ++i)
+            Fill(dc, {cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i},
+                 enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_GRAYTEXT));
+        const RECT field{3, 3, button.left - 1, r.bottom - 3};
+        if (s.focused)
+            Fill(dc, field, Sys(COLOR_HIGHLIGHT));
+        Text(dc, hwnd, {field.left + 1, field.top, field.right, field.bottom}, w->title,
+             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+             !enabled    ? Sys(COLOR_GRAYTEXT)
+             : s.focused ? Sys(COLOR_HIGHLIGHTTEXT)
+                         : Sys(COLOR_WINDOWTEXT));
+        if (s.focused)
+            FocusRect(dc, field);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto window = Lookup(hwnd);
+    if (!window)
+        return 0;
+    if (LRESULT result = 0; FontMessage(hwnd, message, wparam, lparam, result)) {
+        if (message == WM_SETFONT)
+            FitHeight(hwnd);
+        return result;
+    }
+    if (const UINT lb = AsListMessage(message)) {
+        auto &s = States()[window->handle];
+        bool changed = false;
+        const int before = s.list.selected;
+        LRESULT result =
+            ListMessage(s.list, lb, wparam, lparam, (window->style & CBS_SORT) != 0, changed);
+        if (s.list.selected != before || changed)
+            ShowSelection(hwnd, s.list);
+        return result == LB_ERRSPACE ? CB_ERRSPACE : result;
+    }
+    switch (message) {
+    case WM_CREATE:
+        States()[window->handle] = ComboState{};
+        FitHeight(hwnd);
+        return 0;
+    case WM_NCDESTROY:
+        States().erase(window->handle);
+        ForgetFont(hwnd);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_GETDLGCODE:
+        // A dropped list takes Enter and Esc itself.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS |
+               (PopupOf(States()[window->handle]) ? DLGC_WANTMESSAGE : 0);
+    case CB_GETDROPPEDSTATE:
+        return PopupOf(States()[window->handle]) ? TRUE : FALSE;
+    case CB_SHOWDROPDOWN:
+        if (wparam)
+            DropDown(hwnd);
+        else
+            CloseUp(hwnd, false);
+        return TRUE;
+    case WM_SYSKEYDOWN:
+        if (wparam == VK_DOWN || wparam == VK_UP) {
+            if (PopupOf(States()[window->handle]))
+                CloseUp(hwnd, true);
+            else
+                DropDown(hwnd);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_DESTROY:
+        CloseUp(hwnd, false);
+        return 0;
+    case WM_SETTEXT:
+        return CB_ERR; // a drop-down list shows only its items
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (GetFocus() != hwnd)
+            SetFocus(hwnd);
+        if (PopupOf(States()[window->handle]))
+            CloseUp(hwnd, false);
+        else
+            DropDown(hwnd);
+        return 0;
+    case WM_KEYDOWN: {
+        auto &state = States()[window->handle];
+        if (wparam == VK_F4) {
+            if (PopupOf(state))
+                CloseUp(hwnd, true);
+            else
+                DropDown(hwnd);
+            return 0;
+        }
+        if (PopupOf(state)) {
+            switch (wparam) {
+            case VK_UP:
+                MoveHot(hwnd, state.hot - 1);
+                break;
+            case VK_DOWN:
+                MoveHot(hwnd, state.hot + 1);
+                break;
+            case VK_HOME:
+                MoveHot(hwnd, 0);
+                break;
+            case VK_END:
+                MoveHot(hwnd, state.list.Count() - 1);
+                break;
+            case VK_RETURN:
+                CloseUp(hwnd, true);
+                break;
+            case VK_ESCAPE:
+                CloseUp(hwnd, false);
+                break;
+            default:
+                break;
+            }
+            return 0;
+        }
+        const int at = state.list.selected;
+        switch (wparam) {
+        case VK_UP:
+        case VK_LEFT:
+            Select(hwnd, at - 1);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            Select(hwnd, at + 1);
+            break;
+        case VK_HOME:
+            Select(hwnd, 0);
+            break;
+        case VK_END:
+            Select(hwnd, States()[window->handle].list.Count() - 1);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_CHAR: {
+        const char c = static_cast<char>(wparam & 0xFF);
+        if (static_cast<unsigned char>(c) < 0x20)
+            return 0;
+        const auto &list = States()[window->handle].list;
+        const int found = list.Find(std::string_view(&c, 1), list.selected, false);
+        if (found >= 0)
+            Select(hwnd, found);
+        return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (message == WM_KILLFOCUS)
+            CloseUp(hwnd, false);
+        if (!(window = Lookup(hwnd)))
+            return 0;
+        States()[window->handle].focused = message == WM_SETFOCUS;
+        if (message == WM_SETFOCUS)
+            dialog::NoteFocus(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Notify(hwnd, message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+}
+
+namespace {
+
+HWND ComboOf(HWND popup) {
+    return reinterpret_cast<HWND>(GetWindowLongPtrA(popup, GWLP_USERDATA));
+}
+
+int RowAt(HWND popup, int y) {
+    auto combo = Lookup(ComboOf(popup));
+    if (!combo)
+        return -1;
+    const auto &s = States()[combo->handle];
+    const int index = s.list.top + (y - 1) / std::max(1, LineHeight(combo->Hwnd()));
+    return y >= 1 && index < s.list.Count() ? index : -1;
+}
+
+void PaintList(HWND popup) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(popup, &ps);
+    if (!dc)
+        return;
+    auto combo = Lookup(ComboOf(popup));
+    auto w = Lookup(popup);
+    if (combo && w) {
+        const auto &s = States()[combo->handle];
+        const RECT r{0, 0, w->Width(), w->Height()};
+        Fill(dc, r, Sys(COLOR_WINDOW));
+        Frame(dc, r, Sys(COLOR_WINDOWFRAME));
+        const int line = std::max(1, LineHeight(combo->Hwnd()));
+        for (int i = s.list.top, y = 1; i < s.list.Count() && y < r.bottom - 1; ++i, y += line) {
+            const RECT row{1, y, r.right - 1, std::min<int>(y + line, r.bottom - 1)};
+            const bool hot = i == s.hot;
+            if (hot)
+                Fill(dc, row, Sys(COLOR_HIGHLIGHT));
+            Text(dc, combo->Hwnd(), {row.left + 2, row.top, row.right, row.bottom},
+                 s.list.items[static_cast<std::size_t>(i)].text, DT_SINGLELINE | DT_NOPREFIX,
+                 hot ? Sys(COLOR_HIGHLIGHTTEXT) : Sys(COLOR_WINDOWTEXT));
+        }
+    }
+    EndPaint(popup, &ps);
+}
+
+} // namespace
+
+LRESULT CALLBACK ComboListProc(HWND popup, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_MOUSEMOVE: {
+        const int row = RowAt(popup, GET_Y_LPARAM(lparam));
+        if (row >= 0)
+            MoveHot(ComboOf(popup), row);
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        const int row = RowAt(popup, GET_Y_LPARAM(lparam));
+        HWND combo = ComboOf(popup);
+        if (row >= 0) {
+            MoveHot(combo, row);
+            CloseUp(combo, true);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        PaintList(popup);
+        return 0;
+    default:
+        return DefWindowProcA(popup, message, wparam, lparam);
+    }
+}
+
+} // namespace hostwin::user::controls
