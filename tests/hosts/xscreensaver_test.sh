@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# One saver under Debian's xscreensaver on a private Xvfb, and in a window of the test's own
-# handed over through XSCREENSAVER_WINDOW, as a host would hand it.
-# Usage: xscreensaver_test.sh PROGRAM HOST_PROBE SOURCE_DIR
+# One saver as a screen-saver host runs it, on a private Xvfb.
+# Usage: xscreensaver_test.sh hosts|sigterm PROGRAM HOST_PROBE SOURCE_DIR
+#   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
+#            XSCREENSAVER_WINDOW;
+#   sigterm: velmora -root ended by SIGTERM while its chime sounds.
 #
 # xscreensaver refuses to start display programs as root, so when the test runs as root the host
 # and its programs run as nobody (every Debian system has that user). Everything the test starts
 # is ended by its process id on the way out, whatever happened.
 set -euo pipefail
-built=$1
-probe=$2
-source=$3
+scenario=$1
+built=$2
+probe=$3
+source=$4
 name=$(basename "$built")
 
 work=$(mktemp -d /tmp/velmora-hosts.XXXXXX)
@@ -109,8 +112,9 @@ gone_within() { # MILLISECONDS PID...
     done
 }
 
-# --- Under xscreensaver, with its settings naming this program as its only one.
-cat >"$home/.xscreensaver" <<EOF
+hosts() {
+    # --- Under xscreensaver, with its settings naming this program as its only one.
+    cat >"$home/.xscreensaver" <<EOF
 mode: one
 selected: 0
 timeout: 1:00:00
@@ -121,51 +125,58 @@ splash: False
 dpmsEnabled: False
 programs: $program --root \\n\\
 EOF
-if $as_root; then chown nobody:nogroup "$home/.xscreensaver"; fi
-"${session[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
-host=$!
-pids+=($host)
-for _ in $(seq 100); do
-    "${session[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
-    sleep 0.1
-done
-"${session[@]}" xscreensaver-command -activate >/dev/null 2>&1 ||
-    fail "xscreensaver-command -activate"
-"$probe" find root "$picture" 15 >"$work/found.log" 2>&1 ||
-    fail "$name's picture did not appear on the screen under xscreensaver"
-running=($(savers))
-[ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under xscreensaver"
-"${session[@]}" xscreensaver-command -deactivate >/dev/null 2>&1 ||
-    fail "xscreensaver-command -deactivate"
-gone_within 1000 "${running[@]}" || fail "$name still runs a second after -deactivate"
-[ -z "$(savers)" ] || fail "a copy of $name is left running after -deactivate"
+    if $as_root; then chown nobody:nogroup "$home/.xscreensaver"; fi
+    "${session[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
+    host=$!
+    pids+=($host)
+    for _ in $(seq 100); do
+        "${session[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    "${session[@]}" xscreensaver-command -activate >/dev/null 2>&1 ||
+        fail "xscreensaver-command -activate"
+    "$probe" find root "$picture" 15 >"$work/found.log" 2>&1 ||
+        fail "$name's picture did not appear on the screen under xscreensaver"
+    running=($(savers))
+    [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under xscreensaver"
+    sent=$(now_ms)
+    "${session[@]}" xscreensaver-command -deactivate >/dev/null 2>&1 ||
+        fail "xscreensaver-command -deactivate"
+    gone_within 1000 "${running[@]}" || fail "$name still runs a second after -deactivate"
+    echo "$name ended $(($(now_ms) - sent)) ms after xscreensaver-command -deactivate"
+    [ -z "$(savers)" ] || fail "a copy of $name is left running after -deactivate"
 
-# --- In a window of the test's own, named by XSCREENSAVER_WINDOW, smaller than the screen.
-"${session[@]}" xscreensaver-command -exit >/dev/null 2>&1 || true
-wait "$host" || true
-mkfifo "$work/window-input"
-"$probe" window 800 600 <"$work/window-input" >"$work/window.id" 2>"$work/window.log" &
-window_pid=$!
-exec 5>"$work/window-input"
-for _ in $(seq 100); do [ -s "$work/window.id" ] && break; sleep 0.1; done
-window=$(cat "$work/window.id")
-[ -n "$window" ] || fail "the test's window did not appear"
-"${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
-saver=$!
-pids+=($saver)
-"$probe" find "$window" "$picture" 15 >"$work/found.log" 2>&1 ||
-    fail "$name's picture did not appear in the window named by XSCREENSAVER_WINDOW"
-exec 5>&-
-wait "$window_pid" || fail "the test's window did not close cleanly"
-window_pid=
-gone_within 1000 "$saver" || fail "$name runs on a second after its window was destroyed"
-status=0
-wait "$saver" || status=$?
-[ $status -eq 0 ] || fail "$name ended with $status when its window was destroyed"
+    # --- In a window of the test's own, named by XSCREENSAVER_WINDOW, smaller than the screen.
+    "${session[@]}" xscreensaver-command -exit >/dev/null 2>&1 || true
+    wait "$host" || true
+    mkfifo "$work/window-input"
+    "$probe" window 800 600 <"$work/window-input" >"$work/window.id" 2>"$work/window.log" &
+    window_pid=$!
+    exec 5>"$work/window-input"
+    for _ in $(seq 100); do [ -s "$work/window.id" ] && break; sleep 0.1; done
+    window=$(cat "$work/window.id")
+    [ -n "$window" ] || fail "the test's window did not appear"
+    "${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
+    saver=$!
+    pids+=($saver)
+    "$probe" find "$window" "$picture" 15 >"$work/found.log" 2>&1 ||
+        fail "$name's picture did not appear in the window named by XSCREENSAVER_WINDOW"
+    sent=$(now_ms)
+    exec 5>&-
+    wait "$window_pid" || fail "the test's window did not close cleanly"
+    window_pid=
+    gone_within 1000 "$saver" || fail "$name runs on a second after its window was destroyed"
+    echo "$name ended $(($(now_ms) - sent)) ms after its window was destroyed"
+    status=0
+    wait "$saver" || status=$?
+    [ $status -eq 0 ] || fail "$name ended with $status when its window was destroyed"
+    echo "ok: $name under xscreensaver and in the host's window"
+}
 
 # --- velmora: SIGTERM while its chime sounds (it chimes every 30 s) ends the run within a
 # second, with 0. The sound goes to a file at the pace a sound card would take it.
-if [ "$name" = velmora ]; then
+sigterm() {
+    [ "$name" = velmora ] || fail "only velmora chimes"
     sound=$home/sound.raw
     rm -f "$sound"
     "${session[@]}" "$program" -root >"$work/root.log" 2>&1 &
@@ -196,6 +207,11 @@ if [ "$name" = velmora ]; then
     status=0
     wait "$saver" || status=$?
     [ $status -eq 0 ] || fail "velmora ended with $status on SIGTERM during the chime"
-fi
+    echo "ok: velmora ended by SIGTERM during its chime"
+}
 
-echo "ok: $name under xscreensaver and in the host's window"
+case $scenario in
+hosts) hosts ;;
+sigterm) sigterm ;;
+*) fail "unknown scenario $scenario" ;;
+esac
