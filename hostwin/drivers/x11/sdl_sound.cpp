@@ -4,6 +4,8 @@
 // not read again.
 #include "drivers/x11/sdl_sound.h"
 
+#include "drivers/x11/session_end.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -118,8 +120,14 @@ class SdlSound final : public winmm::SoundOutput {
             (current_.samples.size() - current_.position) * 1000 / bytes_per_second_;
         const auto limit = std::chrono::milliseconds(left_ms + 4 * buffer_ms_ + 2000);
         const std::uint64_t serial = serial_;
-        const bool ended = ended_.wait_for(
-            lock, limit, [&] { return serial_ != serial || (!playing_ && !draining_); });
+        const auto done = [&] { return serial_ != serial || (!playing_ && !draining_); };
+        const auto until = std::chrono::steady_clock::now() + limit;
+        // The signal that ends the session cannot wake the wait: it is looked for once a
+        // buffer, and the sound stops then rather than keep the host waiting for its end.
+        bool ended = false;
+        while (!(ended = ended_.wait_for(lock, std::chrono::milliseconds(buffer_ms_), done)) &&
+               !SessionEnding() && std::chrono::steady_clock::now() < until) {
+        }
         lock.unlock();
         if (!ended)
             Stop();
