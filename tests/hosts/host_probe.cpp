@@ -4,6 +4,9 @@
 //   host_probe window WIDTH HEIGHT
 //       Makes and maps a black top-level window, prints its id (0x...) and keeps it until its
 //       standard input closes; then destroys it and exits.
+//   host_probe post TITLE MESSAGE WPARAM
+//       Posts a window message to the runtime's top-level window of that title, as another
+//       runtime process would (lParam 0).
 //   host_probe find root|ID PICTURE.bmp SECONDS
 //       Reads the window's pixels back until the picture, at its own size and pixel for pixel,
 //       lies somewhere in it with every other pixel black; exits 0 when it does, 1 when SECONDS
@@ -191,14 +194,64 @@ int Find(const char *target, const char *path, double seconds) {
     return 1;
 }
 
+// The first window of that name under the root, depth first.
+Window Named(Display *d, Window parent, const char *title) {
+    Window root_return = 0, parent_return = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, parent, &root_return, &parent_return, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char *name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (std::strcmp(name, title) == 0)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = Named(d, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int Post(const char *title, unsigned long message, unsigned long wparam) {
+    const DisplayHandle display = Open();
+    if (!display)
+        return 2;
+    Display *d = display.get();
+    Window window = 0;
+    for (int tries = 0; tries < 100 && !(window = Named(d, DefaultRootWindow(d), title)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!window) {
+        std::fprintf(stderr, "host_probe: no window named '%s'\n", title);
+        return 1;
+    }
+    // The runtime's own cross-process post: the message and both halves of each parameter.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_HOSTWIN_POST_MESSAGE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(message);
+    event.xclient.data.l[1] = long(wparam & 0xFFFFFFFFu);
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XSync(d, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc == 4 && std::strcmp(argv[1], "window") == 0)
         return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "post") == 0)
+        return Post(argv[2], std::strtoul(argv[3], nullptr, 0), std::strtoul(argv[4], nullptr, 0));
     if (argc == 5 && std::strcmp(argv[1], "find") == 0)
         return Find(argv[2], argv[3], std::atof(argv[4]));
     std::fprintf(stderr,
-                 "usage: host_probe window W H | host_probe find root|ID PICTURE SECONDS\n");
+                 "usage: host_probe window W H | post TITLE MESSAGE WPARAM | find root|ID PICTURE "
+                 "SECONDS\n");
     return 2;
 }

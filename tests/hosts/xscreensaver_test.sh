@@ -3,7 +3,8 @@
 # Usage: xscreensaver_test.sh hosts|sigterm PROGRAM HOST_PROBE SOURCE_DIR
 #   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
 #            XSCREENSAVER_WINDOW;
-#   sigterm: velmora -root ended by SIGTERM while its chime sounds.
+#   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
+#            window, and the settings dialog's synchronous Play.
 #
 # xscreensaver refuses to start display programs as root, so when the test runs as root the host
 # and its programs run as nobody (every Debian system has that user). Everything the test starts
@@ -173,24 +174,20 @@ EOF
     echo "ok: $name under xscreensaver and in the host's window"
 }
 
-# --- velmora: SIGTERM while its chime sounds (it chimes every 30 s) ends the run within a
-# second, with 0. The sound goes to a file at the pace a sound card would take it.
-sigterm() {
-    [ "$name" = velmora ] || fail "only velmora chimes"
-    sound=$home/sound.raw
-    rm -f "$sound"
-    "${session[@]}" "$program" -root >"$work/root.log" 2>&1 &
-    saver=$!
-    pids+=($saver)
-    "$probe" find root "$picture" 15 >"$work/found.log" 2>&1 ||
-        fail "velmora -root did not show its picture"
-    # A quarter of a second into the chime (1.6 s long) the sound is surely under way.
-    for _ in $(seq 400); do
+# --- velmora: SIGTERM while a sound plays ends the run within a second, with 0. The sound goes
+# to a file at the pace a sound card would take it.
+sound=$home/sound.raw
+# SIGTERM to PID a quarter of a second into its chime (1.6 s long), when the sound is surely
+# under way and far from its end: WHAT names the case in messages.
+sigterm_during_the_chime() { # PID SECONDS-TO-WAIT-FOR-IT WHAT
+    local saver=$1 what=$3
+    for _ in $(seq $(($2 * 10))); do
         [ -s "$sound" ] && break
         sleep 0.1
     done
-    [ -s "$sound" ] || fail "no chime within 40 s"
+    [ -s "$sound" ] || fail "$what: no chime within $2 s"
     sleep 0.25
+    local before during chime sent status=0
     before=$(stat -c %s "$sound")
     sleep 0.1
     during=$(stat -c %s "$sound")
@@ -198,15 +195,37 @@ sigterm() {
     # as in the file's data chunk (its header is the plain 44-byte one).
     chime=$(od -An -tu4 -j40 -N4 "$source/resources/install/Velmply.wav" | tr -d ' ')
     [ "$during" -gt "$before" ] && [ "$during" -lt "$chime" ] ||
-        fail "the chime is not playing ($before bytes, then $during, of $chime)"
+        fail "$what: the chime is not playing ($before bytes, then $during, of $chime)"
     sent=$(now_ms)
     kill -TERM "$saver"
-    gone_within 1000 "$saver" || fail "velmora runs on a second after SIGTERM during the chime"
-    echo "velmora ended $(($(now_ms) - sent)) ms after SIGTERM," \
+    gone_within 1000 "$saver" || fail "$what: velmora runs on a second after SIGTERM"
+    echo "$what: velmora ended $(($(now_ms) - sent)) ms after SIGTERM," \
         "$during of the chime's $chime bytes out"
-    status=0
     wait "$saver" || status=$?
-    [ $status -eq 0 ] || fail "velmora ended with $status on SIGTERM during the chime"
+    [ $status -eq 0 ] || fail "$what: velmora ended with $status on SIGTERM"
+}
+
+sigterm() {
+    [ "$name" = velmora ] || fail "only velmora chimes"
+    # The saver on the root window chimes every 30 s, on its own.
+    rm -f "$sound"
+    "${session[@]}" "$program" -root >"$work/root.log" 2>&1 &
+    local saver=$!
+    pids+=($saver)
+    "$probe" find root "$picture" 15 >"$work/found.log" 2>&1 ||
+        fail "velmora -root did not show its picture"
+    sigterm_during_the_chime "$saver" 40 "-root, the 30 s chime"
+
+    # The settings dialog's Play plays the chime synchronously: the dialog waits for its end.
+    # The click reaches the dialog as the command a press of Play sends it (WM_COMMAND, the
+    # button's id 1009, BN_CLICKED).
+    rm -f "$sound"
+    "${session[@]}" "$program" /c >"$work/settings.log" 2>&1 &
+    saver=$!
+    pids+=($saver)
+    "$probe" post "Velmora Screen Saver" 0x111 1009 >"$work/post.log" 2>&1 ||
+        fail "no settings dialog to press Play in"
+    sigterm_during_the_chime "$saver" 10 "/c, Play"
     echo "ok: velmora ended by SIGTERM during its chime"
 }
 
