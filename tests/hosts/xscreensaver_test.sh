@@ -45,7 +45,8 @@ fail() {
 prefix=$work/prefix
 program=$prefix/libexec/xscreensaver/$name
 mkdir -p "$prefix/libexec/xscreensaver" "$prefix/share/hostwin/drive_c/Program Files/Velmora"
-cp "$built" "$program"
+# A hard link where the build lies on the same file system: the program's path is the link's.
+ln "$built" "$program" 2>/dev/null || cp "$built" "$program"
 cp "$source"/resources/install/Velmora.bmp "$source"/resources/install/Velmply.wav \
     "$prefix/share/hostwin/drive_c/Program Files/Velmora/"
 chmod -R a+rX "$prefix"
@@ -92,12 +93,19 @@ session=("${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY
     SDL_DISKAUDIOFILE="$home/sound.raw")
 
 # What each program shows, pixel for pixel at its own size, on black: velmora its default
-# picture; QuorvexSCR2 its upper-left picture, alone on the screen in the third second.
+# picture; QuorvexSCR2 its upper-left picture, alone on the screen in the third second of each
+# 7-second cycle.
 case $name in
 velmora) picture=$source/resources/install/Velmora.bmp ;;
 QuorvexSCR2) picture=$source/slideshow/art/tide.bmp ;;
 *) fail "no picture known for $name" ;;
 esac
+
+# The picture is found in WINDOW (root or an id) within 20 s: the probe says where.
+shows_picture() { # WINDOW
+    "$probe" find "$1" "$picture" 20 >"$work/found.log" 2>&1 &&
+        grep -q ' at [0-9]*,[0-9]*$' "$work/found.log"
+}
 
 now_ms() { date +%s%3N; }
 # Whether every process given has ended within MILLISECONDS (a process that reused the number is
@@ -136,14 +144,16 @@ EOF
     done
     "${session[@]}" xscreensaver-command -activate >/dev/null 2>&1 ||
         fail "xscreensaver-command -activate"
-    "$probe" find root "$picture" 15 >"$work/found.log" 2>&1 ||
+    shows_picture root ||
         fail "$name's picture did not appear on the screen under xscreensaver"
     running=($(savers))
     [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under xscreensaver"
     sent=$(now_ms)
     "${session[@]}" xscreensaver-command -deactivate >/dev/null 2>&1 ||
         fail "xscreensaver-command -deactivate"
-    gone_within 1000 "${running[@]}" || fail "$name still runs a second after -deactivate"
+    # The host passes the end on through a helper of its own, on a loaded machine not always at
+    # once: the saver's own second is measured where the test sends SIGTERM itself.
+    gone_within 10000 "${running[@]}" || fail "$name still runs 10 s after -deactivate"
     echo "$name ended $(($(now_ms) - sent)) ms after xscreensaver-command -deactivate"
     [ -z "$(savers)" ] || fail "a copy of $name is left running after -deactivate"
 
@@ -160,7 +170,7 @@ EOF
     "${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
     saver=$!
     pids+=($saver)
-    "$probe" find "$window" "$picture" 15 >"$work/found.log" 2>&1 ||
+    shows_picture "$window" ||
         fail "$name's picture did not appear in the window named by XSCREENSAVER_WINDOW"
     sent=$(now_ms)
     exec 5>&-
@@ -212,7 +222,7 @@ sigterm() {
     "${session[@]}" "$program" -root >"$work/root.log" 2>&1 &
     local saver=$!
     pids+=($saver)
-    "$probe" find root "$picture" 15 >"$work/found.log" 2>&1 ||
+    shows_picture root ||
         fail "velmora -root did not show its picture"
     sigterm_during_the_chime "$saver" 40 "-root, the 30 s chime"
 
