@@ -3,7 +3,8 @@
 // `mutex_`, so once Play or Stop has changed what sounds under that lock, the old samples are
 // not read again.
 #include "drivers/x11/sdl_sound.h"
-#include "drivers/x11/x11_driver.h"
+
+#include "drivers/x11/session_end.h"
 
 #include <SDL.h>
 
@@ -119,13 +120,13 @@ class SdlSound final : public winmm::SoundOutput {
             (current_.samples.size() - current_.position) * 1000 / bytes_per_second_;
         const auto limit = std::chrono::milliseconds(left_ms + 4 * buffer_ms_ + 2000);
         const std::uint64_t serial = serial_;
+        const auto done = [&] { return serial_ != serial || (!playing_ && !draining_); };
         const auto until = std::chrono::steady_clock::now() + limit;
+        // The signal that ends the session cannot wake the wait: it is looked for once a
+        // buffer, and the sound stops then rather than keep the host waiting for its end.
         bool ended = false;
-        // In slices, so that the end of the session (a signal) cuts the wait short too.
-        while (!ended && !EndRequested() && std::chrono::steady_clock::now() < until) {
-            ended = ended_.wait_for(lock, std::chrono::milliseconds(50), [&] {
-                return serial_ != serial || (!playing_ && !draining_);
-            });
+        while (!(ended = ended_.wait_for(lock, std::chrono::milliseconds(buffer_ms_), done)) &&
+               !SessionEnding() && std::chrono::steady_clock::now() < until) {
         }
         lock.unlock();
         if (!ended)

@@ -1,6 +1,7 @@
 // The X11 driver's connection, clock, waiting and input.
 #include "drivers/x11/x11_driver.h"
 
+#include "drivers/x11/session_end.h"
 #include "drivers/x11/x11_keys.h"
 #include "drivers/x11/x11_private.h"
 #include "drivers/x11/silent_sound.h"
@@ -71,10 +72,6 @@ int ButtonIndex(unsigned x_button) {
 }
 
 } // namespace
-
-bool EndRequested() {
-    return end_requested != 0;
-}
 
 void InstallErrorHandlers() {
     XSetErrorHandler(CountError);
@@ -460,6 +457,10 @@ bool X11Driver::NativeExists(driver::NativeWindow window) {
         return false;
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, static_cast<::Window>(window), &attributes) != 0;
+}
+
+bool SessionEnding() {
+    return end_requested != 0;
 }
 
 winmm::SoundOutput &X11Driver::Sound() {

@@ -18,9 +18,6 @@ struct HostWindow {
     unsigned long id = 0;
 };
 
-// A signal asked the run to end (it ends at the next look for input).
-bool EndRequested();
-
 // Connects to `display_name` (null: $DISPLAY); null with the reason when it cannot.
 std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, const HostWindow &host,
                                            std::string &why);

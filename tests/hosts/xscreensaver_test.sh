@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# One saver as a screen-saver host runs it, on a private Xvfb.
+# Usage: xscreensaver_test.sh hosts|sigterm PROGRAM HOST_PROBE SOURCE_DIR
+#   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
+#            XSCREENSAVER_WINDOW;
+#   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
+#            window, and the settings dialog's synchronous Play.
+#
+# xscreensaver refuses to start display programs as root, so when the test runs as root the host
+# and its programs run as nobody (every Debian system has that user). Everything the test starts
+# is ended by its process id on the way out, whatever happened.
+set -euo pipefail
+scenario=$1
+built=$2
+probe=$3
+source=$4
+name=$(basename "$built")
+
+work=$(mktemp -d /tmp/velmora-hosts.XXXXXX)
+chmod 755 "$work"
+pids=()
+window_pid=
+cleanup() {
+    local pid
+    for pid in $window_pid "${pids[@]}" $(savers); do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}" $(savers); do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 30 "$log"; } >&2
+    done
+    exit 1
+}
+
+# The program as an installed tree holds it: the runtime copies the template of drive c: beside
+# it into each new home, so velmora finds its default picture and chime there.
+prefix=$work/prefix
+program=$prefix/libexec/xscreensaver/$name
+mkdir -p "$prefix/libexec/xscreensaver" "$prefix/share/hostwin/drive_c/Program Files/Velmora"
+# A hard link where the build lies on the same file system: the program's path is the link's.
+ln "$built" "$program" 2>/dev/null || cp "$built" "$program"
+cp "$source"/resources/install/Velmora.bmp "$source"/resources/install/Velmply.wav \
+    "$prefix/share/hostwin/drive_c/Program Files/Velmora/"
+chmod -R a+rX "$prefix"
+
+# The processes of our copy of the program, whoever started them.
+savers() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        [ "$(readlink "$entry/exe" 2>/dev/null)" = "$program" ] && echo "${entry#/proc/}"
+    done
+    return 0
+}
+
+home=$work/home
+mkdir -p "$home"
+run_as=()
+as_root=false
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=true
+    chown nobody:nogroup "$home"
+    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+
+# A private server on a display number of its own choosing, open to the cookie's holders only.
+cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+export XAUTHORITY=$work/xauthority
+(umask 077 && : >"$XAUTHORITY")
+xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+    3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+number=
+read -r -t 20 number <"$work/displayfd" || true
+[ -n "$number" ] || fail "Xvfb did not start"
+export DISPLAY=:$number
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+if $as_root; then chown nobody:nogroup "$XAUTHORITY"; fi
+# The environment of the host and of everything it starts (more NAME=VALUE may lead the
+# command). No driver is forced: the runtime takes the display it is given, as it does when a
+# real host starts it. Each part execs the next, so $! is the program's own process.
+session=("${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY"
+    XAUTHORITY="$XAUTHORITY" HOSTWIN_HOME="$home/hostwin" SDL_AUDIODRIVER=disk
+    SDL_DISKAUDIOFILE="$home/sound.raw")
+
+# What each program shows, pixel for pixel at its own size, on black: velmora its default
+# picture; QuorvexSCR2 its upper-left picture, alone on the screen in the third second of each
+# 7-second cycle.
+case $name in
+velmora) picture=$source/resources/install/Velmora.bmp ;;
+QuorvexSCR2) picture=$source/slideshow/art/tide.bmp ;;
+*) fail "no picture known for $name" ;;
+esac
+
+# The picture is found in WINDOW (root or an id) within 20 s: the probe says where.
+shows_picture() { # WINDOW
+    "$probe" find "$1" "$picture" 20 >"$work/found.log" 2>&1 &&
+        grep -q ' at [0-9]*,[0-9]*$' "$work/found.log"
+}
+
+now_ms() { date +%s%3N; }
+# Whether every process given has ended within MILLISECONDS (a process that reused the number is
+# not ours: it runs another program).
+gone_within() { # MILLISECONDS PID...
+    local end=$(($(now_ms) + $1)) pid
+    shift
+    for pid in "$@"; do
+        while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ]; do
+            [ "$(now_ms)" -lt $end ] || return 1
+            sleep 0.02
+        done
+    done
+}
+
+hosts() {
+    # --- Under xscreensaver, with its settings naming this program as its only one.
+    cat >"$home/.xscreensaver" <<EOF
+mode: one
+selected: 0
+timeout: 1:00:00
+lock: False
+fade: False
+unfade: False
+splash: False
+dpmsEnabled: False
+programs: $program --root \\n\\
+EOF
+    if $as_root; then chown nobody:nogroup "$home/.xscreensaver"; fi
+    "${session[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
+    host=$!
+    pids+=($host)
+    for _ in $(seq 100); do
+        "${session[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    "${session[@]}" xscreensaver-command -activate >/dev/null 2>&1 ||
+        fail "xscreensaver-command -activate"
+    shows_picture root ||
+        fail "$name's picture did not appear on the screen under xscreensaver"
+    running=($(savers))
+    [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under xscreensaver"
+    sent=$(now_ms)
+    "${session[@]}" xscreensaver-command -deactivate >/dev/null 2>&1 ||
+        fail "xscreensaver-command -deactivate"
+    # The host passes the end on through a helper of its own, on a loaded machine not always at
+    # once: the saver's own second is measured where the test sends SIGTERM itself.
+    gone_within 10000 "${running[@]}" || fail "$name still runs 10 s after -deactivate"
+    echo "$name ended $(($(now_ms) - sent)) ms after xscreensaver-command -deactivate"
+    [ -z "$(savers)" ] || fail "a copy of $name is left running after -deactivate"
+
+    # --- In a window of the test's own, named by XSCREENSAVER_WINDOW, smaller than the screen.
+    "${session[@]}" xscreensaver-command -exit >/dev/null 2>&1 || true
+    wait "$host" || true
+    mkfifo "$work/window-input"
+    "$probe" window 800 600 <"$work/window-input" >"$work/window.id" 2>"$work/window.log" &
+    window_pid=$!
+    exec 5>"$work/window-input"
+    for _ in $(seq 100); do [ -s "$work/window.id" ] && break; sleep 0.1; done
+    window=$(cat "$work/window.id")
+    [ -n "$window" ] || fail "the test's window did not appear"
+    "${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
+    saver=$!
+    pids+=($saver)
+    shows_picture "$window" ||
+        fail "$name's picture did not appear in the window named by XSCREENSAVER_WINDOW"
+    sent=$(now_ms)
+    exec 5>&-
+    wait "$window_pid" || fail "the test's window did not close cleanly"
+    window_pid=
+    gone_within 1000 "$saver" || fail "$name runs on a second after its window was destroyed"
+    echo "$name ended $(($(now_ms) - sent)) ms after its window was destroyed"
+    status=0
+    wait "$saver" || status=$?
+    [ $status -eq 0 ] || fail "$name ended with $status when its window was destroyed"
+    echo "ok: $name under xscreensaver and in the host's window"
+}
+
+# --- velmora: SIGTERM while a sound plays ends the run within a second, with 0. The sound goes
+# to a file at the pace a sound card would take it.
+sound=$home/sound.raw
+# SIGTERM to PID a quarter of a second into its chime (1.6 s long), when the sound is surely
+# under way and far from its end: WHAT names the case in messages.
+sigterm_during_the_chime() { # PID SECONDS-TO-WAIT-FOR-IT WHAT
+    local saver=$1 what=$3
+    for _ in $(seq $(($2 * 10))); do
+        [ -s "$sound" ] && break
+        sleep 0.1
+    done
+    [ -s "$sound" ] || fail "$what: no chime within $2 s"
+    sleep 0.25
+    local before during chime sent status=0
+    before=$(stat -c %s "$sound")
+    sleep 0.1
+    during=$(stat -c %s "$sound")
+    # The device takes the wave's own format, so the chime's samples fill as many bytes there
+    # as in the file's data chunk (its header is the plain 44-byte one).
+    chime=$(od -An -tu4 -j40 -N4 "$source/resources/install/Velmply.wav" | tr -d ' ')
+    [ "$during" -gt "$before" ] && [ "$during" -lt "$chime" ] ||
+        fail "$what: the chime is not playing ($before bytes, then $during, of $chime)"
+    sent=$(now_ms)
+    kill -TERM "$saver"
+    gone_within 1000 "$saver" || fail "$what: velmora runs on a second after SIGTERM"
+    echo "$what: velmora ended $(($(now_ms) - sent)) ms after SIGTERM," \
+        "$during of the chime's $chime bytes out"
+    wait "$saver" || status=$?
+    [ $status -eq 0 ] || fail "$what: velmora ended with $status on SIGTERM"
+}
+
+sigterm() {
+    [ "$name" = velmora ] || fail "only velmora chimes"
+    # The saver on the root window chimes every 30 s, on its own.
+    rm -f "$sound"
+    "${session[@]}" "$program" -root >"$work/root.log" 2>&1 &
+    local saver=$!
+    pids+=($saver)
+    shows_picture root ||
+        fail "velmora -root did not show its picture"
+    sigterm_during_the_chime "$saver" 40 "-root, the 30 s chime"
+
+    # The settings dialog's Play plays the chime synchronously: the dialog waits for its end.
+    # The click reaches the dialog as the command a press of Play sends it (WM_COMMAND, the
+    # button's id 1009, BN_CLICKED).
+    rm -f "$sound"
+    "${session[@]}" "$program" /c >"$work/settings.log" 2>&1 &
+    saver=$!
+    pids+=($saver)
+    "$probe" post "Velmora Screen Saver" 0x111 1009 >"$work/post.log" 2>&1 ||
+        fail "no settings dialog to press Play in"
+    sigterm_during_the_chime "$saver" 10 "/c, Play"
+    echo "ok: velmora ended by SIGTERM during its chime"
+}
+
+case $scenario in
+hosts) hosts ;;
+sigterm) sigterm ;;
+*) fail "unknown scenario $scenario" ;;
+esac
