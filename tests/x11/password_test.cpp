@@ -25,10 +25,15 @@ std::string UserName() {
     return entry ? entry->pw_name : "";
 }
 
-class PasswordOverSaver : public ::testing::Test {
+// Alone on the server, or with a window manager that takes the dialog into a frame.
+class PasswordOverSaver : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server_.Ok()) << "no private X server";
+        if (GetParam()) {
+            manager_ = std::make_unique<WindowManager>(server_, wm_home_.Path());
+            ASSERT_TRUE(manager_->WaitUntilManaging()) << "openbox did not start";
+        }
         ASSERT_FALSE(UserName().empty());
         InstallPicture(home_, 50);
         home_.Write("passdb", UserName() + ":" + kRight + ":velmora\n");
@@ -103,10 +108,12 @@ class PasswordOverSaver : public ::testing::Test {
     }
 
     XServer server_{kWidth, kHeight};
+    Home wm_home_;
+    std::unique_ptr<WindowManager> manager_;
     Home home_;
 };
 
-TEST_F(PasswordOverSaver, AWrongPasswordKeepsTheSaverAndTheRightOneEndsIt) {
+TEST_P(PasswordOverSaver, AWrongPasswordKeepsTheSaverAndTheRightOneEndsIt) {
     auto saver = StartSaver();
     const ::Window saver_window = WaitForWindow(X(), kSaverClass, kTitle, saver->Pid());
     ASSERT_NE(saver_window, 0u) << saver->Log();
@@ -138,5 +145,8 @@ TEST_F(PasswordOverSaver, AWrongPasswordKeepsTheSaverAndTheRightOneEndsIt) {
     EXPECT_EQ(TryGrabKeyboard(X()), GrabSuccess);
     EXPECT_EQ(TryGrabPointer(X()), GrabSuccess);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PasswordOverSaver, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "WindowManager" : "Alone"; });
 
 } // namespace
