@@ -80,14 +80,15 @@ std::string TextProperty(Display *display, ::Window window, Atom property, Atom 
     return text;
 }
 
-::Window Search(Display *display, ::Window under, const std::string &res_class, const char *name,
-                pid_t pid) {
+// Depth first, each level bottom of the stack first; stops at the first match when `all` is
+// false.
+void Search(Display *display, ::Window under, const std::string &res_class, const char *name,
+            pid_t pid, bool all, std::vector<::Window> &found) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, under, &root, &parent, &children, &count))
-        return 0;
-    ::Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+        return;
+    for (unsigned i = 0; i < count && (all || found.empty()); ++i) {
         XClassHint hint{};
         if (XGetClassHint(display, children[i], &hint)) {
             const bool match = hint.res_class && res_class == hint.res_class;
@@ -96,15 +97,14 @@ std::string TextProperty(Display *display, ::Window window, Atom property, Atom 
             if (match) {
                 const WindowInfo info = Describe(display, children[i]);
                 if ((!name || info.name == name) && (!pid || info.pid == pid))
-                    found = children[i];
+                    found.push_back(children[i]);
             }
         }
-        if (!found)
-            found = Search(display, children[i], res_class, name, pid);
+        if (all || found.empty())
+            Search(display, children[i], res_class, name, pid, all, found);
     }
     if (children)
         XFree(children);
-    return found;
 }
 
 } // namespace
@@ -370,7 +370,47 @@ WindowInfo Describe(Display *display, ::Window window) {
 }
 
 ::Window FindWindow(Display *display, const std::string &res_class, const char *name, pid_t pid) {
-    return Search(display, DefaultRootWindow(display), res_class, name, pid);
+    std::vector<::Window> found;
+    Search(display, DefaultRootWindow(display), res_class, name, pid, false, found);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<::Window> FindWindows(Display *display, const std::string &res_class, const char *name,
+                                  pid_t pid) {
+    std::vector<::Window> found;
+    Search(display, DefaultRootWindow(display), res_class, name, pid, true, found);
+    return found;
+}
+
+bool StackedAbove(Display *display, ::Window upper, ::Window lower) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    // The children of the root, bottom of the stack first; a window in a frame of a window
+    // manager stands where its frame stands.
+    const auto top_level = [&](::Window w) {
+        for (;;) {
+            ::Window r = 0, p = 0, *c = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(display, w, &r, &p, &c, &n))
+                return ::Window{0};
+            if (c)
+                XFree(c);
+            if (p == r)
+                return w;
+            w = p;
+        }
+    };
+    const ::Window a = top_level(upper), b = top_level(lower);
+    int at_a = -1, at_b = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        at_a = children[i] == a ? static_cast<int>(i) : at_a;
+        at_b = children[i] == b ? static_cast<int>(i) : at_b;
+    }
+    if (children)
+        XFree(children);
+    return at_a >= 0 && at_b >= 0 && at_a > at_b;
 }
 
 ::Window WaitForWindow(Display *display, const std::string &res_class, const char *name,
@@ -549,37 +589,53 @@ std::vector<std::uint8_t> PictureBmp() {
 }
 
 void InstallPicture(const Home &home, int speed) {
-    home.Write("pictures/test.bmp", PictureBmp());
+    InstallPicture(home, speed, PictureBmp());
+}
+
+void InstallPicture(const Home &home, int speed, const std::vector<std::uint8_t> &bmp) {
+    home.Write("pictures/test.bmp", bmp);
     home.Write("windows/velmora.ini", "[Velmora Screen Saver]\r\nSpeed=" + std::to_string(speed) +
                                           "\r\nSound=0\r\nBitFile=c:\\pictures\\test.bmp\r\n");
 }
 
-std::optional<Point> FindPicture(const Capture &capture) {
+std::optional<Point> FindImage(const Capture &capture, const Image &image) {
     const Area &a = capture.area;
-    if (capture.pixels.empty())
+    if (capture.pixels.empty() || image.pixels.empty())
         return std::nullopt;
-    std::optional<Point> at;
-    for (int y = a.y; y + kPictureHeight <= a.y + a.height && !at; ++y)
-        for (int x = a.x; x + kPictureWidth <= a.x + a.width && !at; ++x) {
-            if (capture.At(x, y) != PictureColour(0, 0))
-                continue;
-            bool whole = true;
-            for (int py = 0; py < kPictureHeight && whole; ++py)
-                for (int px = 0; px < kPictureWidth && whole; ++px)
-                    whole = capture.At(x + px, y + py) == PictureColour(px, py);
-            if (whole)
-                at = Point{x, y};
-        }
-    if (!at)
+    // With black all around, the first pixel that is not black, row by row, is the image's
+    // first one.
+    std::optional<Point> first_in_image, first_on_screen;
+    for (int y = 0; y < image.height && !first_in_image; ++y)
+        for (int x = 0; x < image.width && !first_in_image; ++x)
+            if (image.At(x, y) != 0)
+                first_in_image = Point{x, y};
+    for (int y = a.y; y < a.y + a.height && !first_on_screen; ++y)
+        for (int x = a.x; x < a.x + a.width && !first_on_screen; ++x)
+            if (capture.At(x, y) != 0)
+                first_on_screen = Point{x, y};
+    if (!first_in_image || !first_on_screen)
         return std::nullopt;
+    const Point at{first_on_screen->x - first_in_image->x, first_on_screen->y - first_in_image->y};
     for (int y = a.y; y < a.y + a.height; ++y)
         for (int x = a.x; x < a.x + a.width; ++x) {
             const bool inside =
-                x >= at->x && x < at->x + kPictureWidth && y >= at->y && y < at->y + kPictureHeight;
-            if (!inside && capture.At(x, y) != 0)
+                x >= at.x && x < at.x + image.width && y >= at.y && y < at.y + image.height;
+            if (capture.At(x, y) != (inside ? image.At(x - at.x, y - at.y) : 0u))
                 return std::nullopt;
         }
+    // Black rows or columns of the image may have been cut off by the screen's edge.
+    if (at.x < a.x || at.y < a.y || at.x + image.width > a.x + a.width ||
+        at.y + image.height > a.y + a.height)
+        return std::nullopt;
     return at;
+}
+
+std::optional<Point> FindPicture(const Capture &capture) {
+    Image picture{kPictureWidth, kPictureHeight, {}};
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+            picture.pixels.push_back(PictureColour(x, y));
+    return FindImage(capture, picture);
 }
 
 } // namespace x11_test

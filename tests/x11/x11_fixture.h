@@ -127,6 +127,11 @@ WindowInfo Describe(Display *display, ::Window window);
 // is `pid`; 0 when none.
 ::Window FindWindow(Display *display, const std::string &res_class, const char *name = nullptr,
                     pid_t pid = 0);
+// All such windows, in the order of the stack (the bottom one first).
+std::vector<::Window> FindWindows(Display *display, const std::string &res_class,
+                                  const char *name = nullptr, pid_t pid = 0);
+// Whether the top-level window (or the frame) holding `upper` is above the one holding `lower`.
+bool StackedAbove(Display *display, ::Window upper, ::Window lower);
 // Waits until such a window is viewable. A window of a process that has just ended may still
 // be on the screen for a moment: naming the process tells a new window from it.
 ::Window WaitForWindow(Display *display, const std::string &res_class, const char *name = nullptr,
@@ -179,12 +184,26 @@ std::unique_ptr<Process> Start(const XServer &server, const Home &home, const st
 constexpr int kPictureWidth = 7, kPictureHeight = 5;
 std::uint32_t PictureColour(int x, int y);
 std::vector<std::uint8_t> PictureBmp(); // 24 bits a pixel, bottom row first
-// Puts the picture at c:\pictures\test.bmp and velmora.ini naming it with `speed` ms a step.
+// Puts the picture (or the file `bmp`) at c:\pictures\test.bmp and velmora.ini naming it
+// with `speed` ms a step.
 void InstallPicture(const Home &home, int speed);
+void InstallPicture(const Home &home, int speed, const std::vector<std::uint8_t> &bmp);
 
 struct Point {
     int x, y;
 };
+// 0x00RRGGBB pixels, top row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
+};
+// Where `image` lies in `capture`, exactly as given and with only black around it (black
+// pixels of the image are told from the black around only by where the others lie). An
+// image without a pixel that is not black is never found.
+std::optional<Point> FindImage(const Capture &capture, const Image &image);
 // Where the picture lies in `capture`, exactly as drawn and with only black around it.
 std::optional<Point> FindPicture(const Capture &capture);
 

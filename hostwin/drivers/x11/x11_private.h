@@ -45,9 +45,10 @@ struct NativeEntry {
     driver::Framebuffer *pixels = nullptr;
     std::shared_ptr<SharedPixels> shared;
     WindowImage image;
-    bool mapped = false;      // asked to show
-    bool viewable = false;    // the server has shown it
-    bool full_screen = false; // a topmost pop-up over the whole screen: above all, grabbed
+    bool mapped = false;           // asked to show
+    bool viewable = false;         // the server has shown it
+    bool full_screen = false;      // a topmost pop-up over the whole screen: above all, grabbed
+    bool over_full_screen = false; // owned by such a window (or by one of these): above it
     bool grabbed = false;
     bool focus_wanted = false;
     bool exposed = false;

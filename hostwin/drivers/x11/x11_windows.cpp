@@ -39,12 +39,19 @@ driver::NativeWindow X11Driver::CreateWindow(const driver::WindowState &state,
     entry->full_screen = !host_ && !state.parent && (state.style & WS_POPUP) &&
                          (state.exstyle & WS_EX_TOPMOST) &&
                          CoversScreen(state.screen, ScreenWidth(), ScreenHeight());
+    // What the saver owns (a password dialog, its message boxes) must show over it. A manager
+    // stacks its frames under the windows it does not manage, so these are kept out of its
+    // hands too.
+    const NativeEntry *owner =
+        state.owner && !host_ && !state.parent ? Find(static_cast<::Window>(state.owner)) : nullptr;
+    entry->over_full_screen = owner && (owner->full_screen || owner->over_full_screen);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display_, screen_);
     // Inside a host's window the input is the host's.
     attributes.event_mask = host_ ? ExposureMask | StructureNotifyMask : kEventMask;
     // Drawn straight on the root for a host, a window is kept out of the window manager's hands.
-    attributes.override_redirect = entry->full_screen || host_ == root_ ? True : False;
+    attributes.override_redirect =
+        entry->full_screen || entry->over_full_screen || host_ == root_ ? True : False;
     attributes.cursor = pointer_visible_ ? None : invisible_cursor_;
     const ::Window parent = state.parent ? static_cast<::Window>(state.parent) : Screen();
     const int x = state.parent ? state.in_parent.x : state.screen.left;
