@@ -1,7 +1,8 @@
 // velmora /s with passwords on and the Linux provider on an X display: the provider's dialog
 // comes up above the saver and takes typing while the saver keeps the keyboard and the pointer;
-// a wrong password keeps the saver, the right one ends it. PAM runs for real through its test
-// wrapper, the service "velmora" answered by pam_matrix from the test's password file.
+// a wrong password is answered by a message box over the saver and keeps it, the right one ends
+// it. PAM runs for real through its test wrapper, the service "velmora" answered by pam_matrix
+// from the test's password file.
 #include "x11_fixture.h"
 
 #include <X11/keysym.h>
@@ -127,6 +128,24 @@ TEST_P(PasswordOverSaver, AWrongPasswordKeepsTheSaverAndTheRightOneEndsIt) {
     ASSERT_NE(dialog, 0u);
     TypeText(X(), kRight.substr(0, kRight.size() - 1) + "x");
     PressKey(X(), XK_Return);
+
+    // The refusal says so in a message box over the saver, which Enter answers.
+    ::Window box = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (::Window w : Dialogs(saver->Pid()))
+            if (w != dialog)
+                box = w;
+        return box != 0;
+    })) << "no message box after the refusal: " << saver->Log();
+    if (box) {
+        EXPECT_TRUE(StackedAbove(X(), box, saver_window)) << "the message box is under the saver";
+        EXPECT_TRUE(WaitUntil([&] { return DrawnOnScreen(box); }))
+            << "the message box is not drawn on the screen";
+        EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(box); }))
+            << "the message box does not have the keyboard";
+        ExpectSaverHoldsTheGrabs("while the message box shows");
+        PressKey(X(), XK_Return);
+    }
 
     EXPECT_TRUE(WaitUntil([&] { return Dialogs(saver->Pid()).empty(); }))
         << "the dialog stays after the refusal";
