@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "gdi/dc.h"
 #include "user/native.h"
+#include "user/secret_text.h"
 #include "user/window.h"
 #include "user/window_table.h"
 
@@ -14,8 +15,11 @@ namespace hostwin::user {
 namespace {
 
 void SetTitle(Window &window, LPCSTR text) {
+    const bool secret = HoldsSecret(window);
+    if (secret)
+        Wipe(window.title); // the old text goes before its buffer is reused or freed
     window.title = text && !IS_INTRESOURCE(text) ? text : "";
-    table::UpdateTitle(window.handle, window.title);
+    table::UpdateTitle(window.handle, secret ? std::string() : window.title);
     RenameNative(window);
 }
 

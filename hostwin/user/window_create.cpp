@@ -6,6 +6,7 @@
 #include "imm32/imm32.h"
 #include "user/compose.h"
 #include "user/queue.h"
+#include "user/controls/controls.h"
 #include "user/native.h"
 #include "user/window.h"
 #include "user/window_table.h"
@@ -45,6 +46,11 @@ void PublishGeometry(const Window &window) {
 HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
             int height, HWND parent_hwnd, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto cls = FindClass(class_name, instance);
+    if (!cls) {
+        // The system's control classes exist for every program, not only once a dialog ran.
+        controls::RegisterSystemClasses();
+        cls = FindClass(class_name, instance);
+    }
     if (!cls) {
         SetError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include "user/dialog_manager.h"
 #include "user/input.h"
+#include "user/secret_text.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -119,13 +120,21 @@ bool ReplaceSelection(HWND hwnd, std::string_view insert, bool from_user) {
     if (!window)
         return false;
     EditState &s = StateOf(*window);
-    std::string text = window->title;
+    // Room for the result from the start: a copy of a secret that grew would leave its old
+    // buffer unwiped.
+    std::string text;
+    text.reserve(window->title.size() + insert.size());
+    text = window->title;
+    const WipeOnExit wipe_text(text, HoldsSecret(*window));
     ClampToText(s, text.size());
     const auto [from, to] = Selection(s);
     const std::size_t after = text.size() - (to - from) + insert.size();
     if (from_user && !insert.empty()) {
         const bool too_long = after > s.limit;
-        std::string next = window->title;
+        std::string next;
+        next.reserve(window->title.size() + insert.size());
+        next = window->title;
+        const WipeOnExit wipe_next(next, HoldsSecret(*window));
         next.replace(from, to - from, insert);
         if (window->style & ES_PASSWORD)
             std::fill(next.begin(), next.end(), '*');
@@ -394,6 +403,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_NCDESTROY:
         States().erase(window->handle);
         ForgetFont(hwnd);
+        if (HoldsSecret(*window))
+            Wipe(window->title);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_TIMER:
         if (wparam == kBlinkTimer) {
