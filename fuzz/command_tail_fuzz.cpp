@@ -4,6 +4,7 @@
 #include <hostwin/testing.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -82,14 +83,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         hostwin::testing::SetScreenSize(64, 48);
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 10, VK_ESCAPE, true);
-        hostwin::testing::SetIdleHandler([] { _exit(3); });
+        hostwin::testing::SetIdleHandler([] {
+            std::fprintf(stderr,
+                         "command_tail_fuzz: the job waits for a message that never comes "
+                         "(foreground window %p)\n",
+                         static_cast<void *>(GetForegroundWindow()));
+            _exit(3);
+        });
         long long result =
             SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
-        _exit(result == ExpectedExitCode(tail) ? 0 : 2);
+        if (result != ExpectedExitCode(tail)) {
+            std::fprintf(stderr, "command_tail_fuzz: the job ended with %lld, not %lld\n", result,
+                         ExpectedExitCode(tail));
+            _exit(2);
+        }
+        _exit(0);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "command_tail_fuzz: the job's process ended with status 0x%x\n",
+                     static_cast<unsigned>(status));
         std::abort();
+    }
     return 0;
 }
