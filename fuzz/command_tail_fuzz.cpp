@@ -3,7 +3,10 @@
 
 #include <hostwin/testing.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -77,19 +80,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // The program keeps its window state process-wide: those jobs get a process of their own.
-    pid_t child = fork();
+    // A busy machine may refuse a process for a moment; that is no finding.
+    pid_t child;
+    while ((child = fork()) < 0 && errno == EAGAIN)
+        usleep(1000);
     if (child == 0) {
         hostwin::testing::SetScreenSize(64, 48);
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
         hostwin::testing::ScheduleKey(hostwin::testing::Now() + 10, VK_ESCAPE, true);
-        hostwin::testing::SetIdleHandler([] { _exit(3); });
+        hostwin::testing::SetIdleHandler([] {
+            std::fprintf(stderr,
+                         "command_tail_fuzz: the job waits for a message that never comes "
+                         "(foreground window %p)\n",
+                         static_cast<void *>(GetForegroundWindow()));
+            _exit(3);
+        });
         long long result =
             SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
-        _exit(result == ExpectedExitCode(tail) ? 0 : 2);
+        if (result != ExpectedExitCode(tail)) {
+            std::fprintf(stderr, "command_tail_fuzz: the job ended with %lld, not %lld\n", result,
+                         ExpectedExitCode(tail));
+            _exit(2);
+        }
+        _exit(0);
     }
+    // libFuzzer's own timer signal may interrupt the wait: it is not the job's end.
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    pid_t waited = -1;
+    if (child > 0)
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+    if (child < 0 || waited != child) {
+        std::fprintf(stderr, "command_tail_fuzz: no job process (%s)\n", std::strerror(errno));
         std::abort();
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "command_tail_fuzz: the job's process ended with status 0x%x\n",
+                     static_cast<unsigned>(status));
+        std::abort();
+    }
     return 0;
 }
