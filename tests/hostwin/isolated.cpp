@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 #include <sys/wait.h>
 
@@ -28,6 +29,9 @@ int Run(const std::function<void()> &body) {
     int status = -1;
     if (child > 0)
         waitpid(child, &status, 0);
+    // The scenario's home is its own: a run of the suite would otherwise leave thousands.
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
     return status;
 }
 

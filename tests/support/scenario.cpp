@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +102,9 @@ Outcome Run(const std::function<long long()> &body)
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // The scenario's home is its own: a run of the suite would otherwise leave thousands.
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
     if (WIFEXITED(status))
         outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
