@@ -13,13 +13,15 @@ std::vector<hostwin::testing::Call> &JournalEntries() {
 void Journal(const char *name, std::initializer_list<std::uint64_t> args, std::uint64_t result) {
     if (!driver::Current().KeepsJournal())
         return;
-    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), result, driver::Current().Now()});
+    JournalEntries().push_back(
+        {name, std::vector<std::uint64_t>(args), result, driver::Current().Now()});
 }
 
 std::size_t JournalOpen(const char *name, std::initializer_list<std::uint64_t> args) {
     if (!driver::Current().KeepsJournal())
         return static_cast<std::size_t>(-1);
-    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), 0, driver::Current().Now()});
+    JournalEntries().push_back(
+        {name, std::vector<std::uint64_t>(args), 0, driver::Current().Now()});
     return JournalEntries().size() - 1;
 }
 

@@ -224,22 +224,22 @@ NativeEntry *X11Driver::Find(::Window xid) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-int X11Driver::ScreenWidth() {
+POINT X11Driver::ScreenSize() {
+    // A host's window is the screen, at whatever size the host gives it now.
     if (host_) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display_, host_, &attributes))
-            return attributes.width;
+            return {attributes.width, attributes.height};
     }
-    return DisplayWidth(display_, screen_);
+    return {DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+}
+
+int X11Driver::ScreenWidth() {
+    return ScreenSize().x;
 }
 
 int X11Driver::ScreenHeight() {
-    if (host_) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, host_, &attributes))
-            return attributes.height;
-    }
-    return DisplayHeight(display_, screen_);
+    return ScreenSize().y;
 }
 
 void X11Driver::TranslateKey(XKeyEvent &key, bool down) {

@@ -89,6 +89,7 @@ class X11Driver final : public driver::Driver {
     }
 
   private:
+    POINT ScreenSize();
     void ReadEvents();
     void Translate(XEvent &event);
     void TranslateKey(XKeyEvent &key, bool down);
