@@ -79,8 +79,23 @@ int OpenForReading(const dos::Resolved &file) {
     return fd;
 }
 
-LineReader::LineReader(int fd) : fd_(fd), chunk_(kChunk, '\0') {
-    text_.reserve(kLineCap);
+namespace {
+
+// A settings file is a few hundred bytes: its reader takes memory for what the file holds
+// (and a little for what may be added while it reads), not the most a chunk can be.
+std::size_t ChunkFor(int fd) {
+    constexpr std::size_t kSmallest = 4096;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_size < 0)
+        return kChunk;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, kSmallest, kChunk));
+}
+
+} // namespace
+
+LineReader::LineReader(int fd) : fd_(fd), chunk_(ChunkFor(fd), '\0') {
+    text_.reserve(std::min(kLineCap, chunk_.size()));
 }
 
 bool LineReader::Fill() {

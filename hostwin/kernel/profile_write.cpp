@@ -178,7 +178,10 @@ bool WriteAll(int fd, const char *data, std::size_t size) {
 
 // Copies old[from, to) to `out`, a bounded piece at a time.
 bool CopyRange(int old_fd, int out, std::uint64_t from, std::uint64_t to) {
-    std::string buffer(64 * 1024, '\0');
+    if (from >= to)
+        return true;
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(to - from, 64 * 1024)),
+                       '\0');
     while (from < to) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(to - from, buffer.size()));
