@@ -20,11 +20,12 @@ fi
 mkdir -p build/fuzz/logs build/fuzz/findings
 pids=()
 for target in "${targets[@]}"; do
-    corpus=build/fuzz/corpus/$target
+    # Absolute: a target may change its working directory (the DOS path one does).
+    corpus=$PWD/build/fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
     build/fuzz/fuzz/"${target}"_fuzz -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix=build/fuzz/findings/"$target"- "$corpus" \
+        -artifact_prefix="$PWD/build/fuzz/findings/$target-" "$corpus" \
         >build/fuzz/logs/"$target".log 2>&1 &
     pids+=($!)
 done
