@@ -1,6 +1,7 @@
 // Any name as a DOS path, resolved against a small real tree in the runtime's home with the
 // process standing inside drive c: the name is refused, or it lands inside one of the home's
-// drive folders, and ".." never climbs above a drive's root.
+// drive folders (anywhere for a name on drive z:, the whole Linux file system), and ".." never
+// climbs above a drive's root.
 #include "kernel/dos_path.h"
 
 #include <cstdint>
@@ -67,6 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto r = hostwin::kernel::dos::Resolve(name);
     if (r.Refused()) {
         Check(r.linux_path.empty());
+        return 0;
+    }
+    // Drive z: is the whole Linux file system: anywhere below "/", with no ".." (nor ".") left.
+    if (size >= 2 && (name[0] == 'z' || name[0] == 'Z') && name[1] == ':') {
+        Check(r.linux_path.is_absolute());
+        for (const auto &part : r.linux_path.relative_path())
+            Check(part != ".." && part != "." && !part.empty());
         return 0;
     }
     // Inside <home>/drive_<letter>, with no ".." (nor ".") left in what follows.
