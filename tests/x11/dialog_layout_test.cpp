@@ -26,6 +26,18 @@ const ControlRow kControls[] = {
 // The template's gaps between controls, in dialog units: only the face shows there.
 const Area kGaps[] = {{94, 20, 12, 36}, {5, 89, 155, 5}, {60, 17, 40, 4}};
 
+// Pixels of another colour than the commonest, the ground.
+int TextInk(const Capture &screen, const Area &text) {
+    std::map<std::uint32_t, int> colours;
+    for (int y = text.y; y < text.y + text.height; ++y)
+        for (int x = text.x; x < text.x + text.width; ++x)
+            ++colours[screen.At(x, y)];
+    int ground = 0;
+    for (const auto &[colour, n] : colours)
+        ground = std::max(ground, n);
+    return text.width * text.height - ground;
+}
+
 TEST(DialogLayout, ControlsLieWhereTheTemplateAndTheFontPutThem) {
     const BaseUnits units = SansBaseUnits();
     ASSERT_GT(units.x, 0);
@@ -45,8 +57,24 @@ TEST(DialogLayout, ControlsLieWhereTheTemplateAndTheFontPutThem) {
     EXPECT_EQ(info.on_screen.width, frame.width);
     EXPECT_EQ(info.on_screen.height, frame.height);
 
-    // The caret blinks in the interval box: its pixels are judged by their edges only.
-    const Capture screen = CaptureScreen(d);
+    // Judged once the whole dialog has been drawn: the face in the gaps, a text in each
+    // control.
+    Capture screen;
+    WaitUntil([&] {
+        screen = CaptureScreen(d);
+        for (const Area &gap : kGaps) {
+            Area r = ToPixels(units, gap.x, gap.y, gap.width, gap.height);
+            if (screen.At(origin.x + r.x, origin.y + r.y) != kFace)
+                return false;
+        }
+        for (const ControlRow &row : kControls) {
+            Area r = ToPixels(units, row.x, row.y, row.cx, row.cy);
+            if (TextInk(screen,
+                        {origin.x + r.x + 3, origin.y + r.y + 3, r.width - 6, r.height - 6}) <= 20)
+                return false;
+        }
+        return true;
+    });
     for (const ControlRow &row : kControls) {
         SCOPED_TRACE(row.id);
         Area r = ToPixels(units, row.x, row.y, row.cx, row.cy);
@@ -68,14 +96,7 @@ TEST(DialogLayout, ControlsLieWhereTheTemplateAndTheFontPutThem) {
         // Inside the edges, a text: pixels of another colour than the commonest, the ground.
         const Area inside{r.x + 3, r.y + 3, r.width - 6, r.height - 6};
         const Area text = row.edged ? inside : r;
-        std::map<std::uint32_t, int> colours;
-        for (int y = text.y; y < text.y + text.height; ++y)
-            for (int x = text.x; x < text.x + text.width; ++x)
-                ++colours[screen.At(x, y)];
-        int ground = 0;
-        for (const auto &[colour, n] : colours)
-            ground = std::max(ground, n);
-        EXPECT_GT(text.width * text.height - ground, 20) << "the control's text is drawn";
+        EXPECT_GT(TextInk(screen, text), 20) << "the control's text is drawn";
     }
     for (const Area &gap : kGaps) {
         Area r = ToPixels(units, gap.x, gap.y, gap.width, gap.height);

@@ -177,7 +177,11 @@ TEST(OpenDialog, PicksAFileThroughDriveZByKeysAndClicks) {
     const pid_t pid = settings.process->Pid();
     const Area browse = Place(d, settings.window, units, 6, 22, 45, 14);
     const Area name_box = Inside(Place(d, settings.window, units, 5, 39, 85, 13), 3);
-    const Ink stored_name = InkOf(CaptureScreen(d, name_box), name_box);
+    Ink stored_name;
+    WaitUntil([&] {
+        stored_name = InkOf(CaptureScreen(d, name_box), name_box);
+        return stored_name.width > 0;
+    });
     ASSERT_GT(stored_name.width, 0) << "the stored file's name is shown";
 
     // Cancel leaves the name as it was.
@@ -213,6 +217,12 @@ TEST(OpenDialog, PicksAFileThroughDriveZByKeysAndClicks) {
     const Area list = Describe(d, dropped).on_screen;
     ClickAt(d, list.x + 10, list.y + 1 + units.y + units.y / 2);
     EXPECT_TRUE(WaitUntil([&] { return !Describe(d, dropped).viewable; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        return focus == window;
+    })) << "the dialog has the keyboard again";
     EXPECT_EQ(open.WaitForLines(open.Files(), 3).size(), 3u) << "notes.txt too";
 
     // A double click on the second folder opens album: one file, and only "..".
