@@ -214,7 +214,13 @@ TEST(OpenDialog, PicksAFileThroughDriveZByKeysAndClicks) {
     ClickMiddle(d, open.Types());
     ::Window dropped = WaitForWindow(d, "ComboLBox", nullptr, pid);
     ASSERT_NE(dropped, 0u);
-    const Area list = Describe(d, dropped).on_screen;
+    // Right below the field.
+    Area list;
+    EXPECT_TRUE(WaitUntil([&] {
+        list = Describe(d, dropped).on_screen;
+        return list.x == open.Types().x && list.y > open.Types().y;
+    })) << list.x
+        << "," << list.y;
     ClickAt(d, list.x + 10, list.y + 1 + units.y + units.y / 2);
     EXPECT_TRUE(WaitUntil([&] { return !Describe(d, dropped).viewable; }));
     EXPECT_TRUE(WaitUntil([&] {
