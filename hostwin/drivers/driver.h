@@ -48,6 +48,8 @@ enum class EventKind {
 };
 
 struct InputEvent {
+    // When it happened: the driver's clock, or for input from a display server its own
+    // millisecond clock (only differences between two inputs count).
     std::uint64_t at = 0;
     EventKind kind = EventKind::Call;
     int x = 0, y = 0;             // Move: screen position

@@ -109,7 +109,8 @@ void DeliverKey(UINT vk, bool down, bool alt, UINT scan) {
     Post(*target->queue, target->Hwnd(), message, vk, static_cast<LPARAM>(lparam));
 }
 
-void DeliverButton(int button, bool down) {
+// `at`: when the press happened, on the clock its driver stamps input with.
+void DeliverButton(int button, bool down, std::uint64_t at) {
     if (button < 0 || button > 2)
         return;
     buttons_down[button] = down;
@@ -120,9 +121,10 @@ void DeliverButton(int button, bool down) {
         return;
     UINT message = down ? kDownMessage[button] : kUpMessage[button];
     if (down) {
-        const auto now = driver::Current().Now();
+        // Timed by when the presses happened, not by when a busy program got to them.
+        const auto now = at;
         const bool is_double = last_click.window == target->handle && last_click.button == button &&
-                               now - last_click.at <= kDoubleClickMs &&
+                               now >= last_click.at && now - last_click.at <= kDoubleClickMs &&
                                std::abs(where.x - last_click.where.x) <= kDoubleClickWidth / 2 &&
                                std::abs(where.y - last_click.where.y) <= kDoubleClickHeight / 2 &&
                                target->cls && (target->cls->style & CS_DBLCLKS);
@@ -311,7 +313,7 @@ bool DeliverDueInput() {
         DeliverKey(event->vk, event->down, event->alt, event->scan);
         break;
     case driver::EventKind::Button:
-        DeliverButton(event->button, event->down);
+        DeliverButton(event->button, event->down, event->at);
         break;
     case driver::EventKind::Call:
         if (event->action)

@@ -204,7 +204,8 @@ std::optional<driver::InputEvent> X11Driver::TakeDueEvent(std::uint64_t) {
 }
 
 void X11Driver::Push(driver::InputEvent event) {
-    event.at = MonotonicMs();
+    if (!event.at)
+        event.at = MonotonicMs();
     events_.push_back(std::move(event));
 }
 
@@ -293,6 +294,8 @@ void X11Driver::Translate(XEvent &event) {
             Push(std::move(move));
         }
         driver::InputEvent press;
+        // The server's time of the press, so that a double click is one however late it is read.
+        press.at = event.xbutton.time ? event.xbutton.time : MonotonicMs();
         press.kind = driver::EventKind::Button;
         press.button = button;
         press.down = event.type == ButtonPress;
