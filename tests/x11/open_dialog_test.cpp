@@ -217,8 +217,9 @@ TEST(OpenDialog, PicksAFileThroughDriveZByKeysAndClicks) {
     // Right below the field.
     Area list;
     EXPECT_TRUE(WaitUntil([&] {
-        list = Describe(d, dropped).on_screen;
-        return list.x == open.Types().x && list.y > open.Types().y;
+        const auto described = Describe(d, dropped);
+        list = described.on_screen;
+        return described.viewable && list.x == open.Types().x && list.y > open.Types().y;
     })) << list.x
         << "," << list.y;
     ClickAt(d, list.x + 10, list.y + 1 + units.y + units.y / 2);

@@ -167,6 +167,10 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
     // Events first: an Expose or a map read now is answered by this send, not after the wait.
     ReadEvents();
     Flush();
+    // Sending can read what the server sent meanwhile into Xlib's queue, where poll would not
+    // see it: take it before sleeping on the connection.
+    if (XEventsQueued(display_, QueuedAlready) > 0)
+        ReadEvents();
     if (!events_.empty())
         return;
     int timeout = -1;
