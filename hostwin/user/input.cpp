@@ -122,9 +122,8 @@ void DeliverButton(int button, bool down, std::uint64_t at) {
     UINT message = down ? kDownMessage[button] : kUpMessage[button];
     if (down) {
         // Timed by when the presses happened, not by when a busy program got to them.
-        const auto now = at;
         const bool is_double = last_click.window == target->handle && last_click.button == button &&
-                               now >= last_click.at && now - last_click.at <= kDoubleClickMs &&
+                               at >= last_click.at && at - last_click.at <= kDoubleClickMs &&
                                std::abs(where.x - last_click.where.x) <= kDoubleClickWidth / 2 &&
                                std::abs(where.y - last_click.where.y) <= kDoubleClickHeight / 2 &&
                                target->cls && (target->cls->style & CS_DBLCLKS);
@@ -132,7 +131,7 @@ void DeliverButton(int button, bool down, std::uint64_t at) {
             message = kDoubleMessage[button];
             last_click = {};
         } else {
-            last_click = {target->handle, button, now, where};
+            last_click = {target->handle, button, at, where};
         }
         // A click on a window of an inactive top-level window activates it, unless the window
         // never takes the activation (WS_EX_NOACTIVATE: a combo box's dropped list).

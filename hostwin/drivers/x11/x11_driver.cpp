@@ -131,6 +131,8 @@ X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
         XWindowAttributes attributes{};
         XGetWindowAttributes(display_, host_, &attributes);
         XSelectInput(display_, host_, attributes.your_event_mask | StructureNotifyMask);
+        // Kept from here on by its ConfigureNotify: the screen's size is asked for often.
+        host_size_ = {attributes.width, attributes.height};
     }
 }
 
@@ -231,11 +233,8 @@ NativeEntry *X11Driver::Find(::Window xid) {
 
 POINT X11Driver::ScreenSize() {
     // A host's window is the screen, at whatever size the host gives it now.
-    if (host_) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, host_, &attributes))
-            return {attributes.width, attributes.height};
-    }
+    if (host_)
+        return host_size_;
     return {DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
 }
 
@@ -317,7 +316,6 @@ void X11Driver::Translate(XEvent &event) {
         break;
     case Expose:
         if (NativeEntry *entry = Find(event.xexpose.window); entry && entry->pixels) {
-            entry->exposed = true;
             entry->pixels->MarkChanged({event.xexpose.x, event.xexpose.y,
                                         event.xexpose.x + event.xexpose.width,
                                         event.xexpose.y + event.xexpose.height});
@@ -339,6 +337,10 @@ void X11Driver::Translate(XEvent &event) {
             entry->viewable = false;
         break;
     case ConfigureNotify:
+        if (host_ && event.xconfigure.window == host_) {
+            host_size_ = {event.xconfigure.width, event.xconfigure.height};
+            break;
+        }
         if (NativeEntry *entry = Find(event.xconfigure.window);
             entry && !entry->state.parent && !entry->full_screen && !host_) {
             // A window manager's frame puts the window elsewhere on the screen than its

@@ -51,7 +51,6 @@ struct NativeEntry {
     bool over_full_screen = false; // owned by such a window (or by one of these): above it
     bool grabbed = false;
     bool focus_wanted = false;
-    bool exposed = false;
 };
 
 class X11Driver final : public driver::Driver {
@@ -113,6 +112,7 @@ class X11Driver final : public driver::Driver {
     Display *display_;
     ::Window host_ = 0;     // a host's window that is the runtime's screen, 0 for none
     bool own_host_ = false; // the driver made it
+    POINT host_size_{};     // the host's window's size, from its ConfigureNotify
     bool ended_ = false;
     int screen_;
     ::Window root_;

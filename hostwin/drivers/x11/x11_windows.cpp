@@ -356,7 +356,7 @@ void X11Driver::Flush() {
         if (!entry->pixels || entry->pixels->Damage().Empty())
             continue;
         // Pixels of a window not shown yet are sent by the Expose that follows its mapping.
-        if (!entry->viewable && !entry->exposed)
+        if (!entry->viewable)
             continue;
         for (const RECT &rect : entry->pixels->Damage().Take())
             Present(*entry, rect);
