@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace hostwin::core {
 
 void Init() {
@@ -27,10 +29,14 @@ std::filesystem::path DataDirectory() {
         dir = std::filesystem::path(user) / ".local" / "share" / "hostwin";
     else
         return {};
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!std::filesystem::is_directory(dir, error))
-        return {};
+    // Asked for at every file name: one look when the home is there already.
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (!std::filesystem::is_directory(dir, error))
+            return {};
+    }
     static auto *filled = new std::filesystem::path();
     if (dir != *filled) {
         *filled = dir;

@@ -2,6 +2,7 @@
 
 #include "core/runtime.h"
 #include "core/text.h"
+#include "kernel/dos_listing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,34 +31,15 @@ bool IsForbidden(unsigned char c) {
     return c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*';
 }
 
-bool Exists(const fs::path &path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-bool IsDirectory(const fs::path &path) {
-    struct stat st;
+bool StatDirectory(const std::string &path, struct stat &st) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entry of `dir` that `name` means: the exact spelling when it exists, otherwise the first
-// case-insensitive match in byte order, so that the choice never depends on directory order.
-std::optional<std::string> MatchEntry(const fs::path &dir, const std::string &name) {
-    if (Exists(dir / name))
-        return name;
-    DIR *stream = opendir(dir.c_str());
-    if (!stream)
-        return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent *entry = readdir(stream)) {
-        const std::string_view candidate = entry->d_name;
-        if (candidate == "." || candidate == "..")
-            continue;
-        if (core::EqualsNoCase(candidate, name) && (!best || candidate < *best))
-            best = std::string(candidate);
-    }
-    closedir(stream);
-    return best;
+// As std::filesystem's operator/ joins, without its parse of every component.
+void Append(std::string &path, const std::string &name) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
 }
 
 // Windows drops trailing dots and blanks of each name ("file.txt. " is "file.txt").
@@ -137,7 +118,10 @@ WorkingDirectory CurrentWorkingDirectory() {
 
 } // namespace
 
-fs::path DriveRoot(char letter) {
+namespace {
+
+// The folder of a drive, made or not.
+fs::path DriveFolder(char letter) {
     if (!IsDriveLetter(letter))
         return {};
     // Drive z: is the whole Linux file system, so any file can be named.
@@ -146,16 +130,15 @@ fs::path DriveRoot(char letter) {
     const fs::path home = core::DataDirectory();
     if (home.empty())
         return {};
-    const char lower = core::AsciiLower(letter);
-    fs::path root = home / (std::string("drive_") + lower);
-    if (lower == 'c') {
-        std::error_code error;
-        fs::create_directories(root, error);
-    }
-    return root;
+    return home / (std::string("drive_") + core::AsciiLower(letter));
 }
 
-fs::path WindowsDirectory() {
+bool IsDriveC(char letter) {
+    return core::AsciiLower(letter) == 'c';
+}
+
+// C:\WINDOWS made when missing, with what stat() says of it.
+fs::path WindowsDirectory(struct stat &status) {
     Resolved r = Resolve(kWindowsDirectoryName);
     if (r.Refused())
         return {};
@@ -165,7 +148,48 @@ fs::path WindowsDirectory() {
         std::error_code error;
         fs::create_directories(r.linux_path, error);
     }
-    return IsDirectory(r.linux_path) ? r.linux_path : fs::path();
+    return StatDirectory(r.linux_path, status) ? r.linux_path : fs::path();
+}
+
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || Trimmed(name) != name)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return IsForbidden(static_cast<unsigned char>(c)) || IsSeparator(c) || c == ':';
+    });
+}
+
+} // namespace
+
+fs::path DriveRoot(char letter) {
+    fs::path root = DriveFolder(letter);
+    if (!root.empty() && IsDriveC(letter)) {
+        std::error_code error;
+        fs::create_directories(root, error);
+    }
+    return root;
+}
+
+fs::path WindowsDirectory() {
+    struct stat status;
+    return WindowsDirectory(status);
+}
+
+Resolved ResolveInWindowsDirectory(std::string_view name) {
+    const std::string full = std::string(kWindowsDirectoryName) + "\\" + std::string(name);
+    struct stat status;
+    const fs::path dir = WindowsDirectory(status);
+    // A plain name needs no walk down from the drive's root: its folder was just found.
+    if (dir.empty() || !IsPlainName(name) || full.size() >= MAX_PATH)
+        return Resolve(full);
+    Resolved out;
+    std::string linux_path = dir.string();
+    const std::string leaf(name);
+    const auto match = MatchEntry(linux_path, status, leaf);
+    Append(linux_path, match ? *match : leaf);
+    out.found = match ? Found::All : Found::LeafMissing;
+    out.linux_path = std::move(linux_path);
+    return out;
 }
 
 Resolved Resolve(std::string_view path) {
@@ -201,21 +225,26 @@ Resolved Resolve(std::string_view path) {
     };
     std::string_view rest = path;
     fs::path base;
+    char drive_letter = 'c';
     std::vector<std::string> stack;
     if (has_drive) {
         const char drive = core::AsciiLower(path[0]);
         rest.remove_prefix(2);
-        base = DriveRoot(drive);
+        drive_letter = drive;
+        base = DriveFolder(drive);
         // "d:name" is relative to the drive's current directory: the working directory when
         // it lies on that drive, the drive's root otherwise.
         if (!(rest.size() > 0 && IsSeparator(rest[0])) && wd().on_drive && wd().drive == drive)
             stack = wd().components;
     } else if (IsSeparator(rest[0])) {
-        base = DriveRoot(wd().drive);
+        drive_letter = wd().drive;
+        base = DriveFolder(drive_letter);
     } else if (wd().on_drive) {
-        base = DriveRoot(wd().drive);
+        drive_letter = wd().drive;
+        base = DriveFolder(drive_letter);
         stack = wd().components;
     } else {
+        drive_letter = 'z';
         base = "/";
         stack = wd().components;
     }
@@ -224,29 +253,36 @@ Resolved Resolve(std::string_view path) {
         return out;
     }
     Push(stack, rest);
-    if (!IsDirectory(base)) {
+    std::string current = base.string();
+    struct stat current_status {};
+    bool current_is_directory = StatDirectory(current, current_status);
+    if (!current_is_directory && IsDriveC(drive_letter)) {
+        DriveRoot('c'); // made on first use
+        current_is_directory = StatDirectory(current, current_status);
+    }
+    if (!current_is_directory) {
         // A drive whose folder was never made: nothing on it exists yet.
         out.found = Found::PathMissing;
-        out.linux_path = base;
         for (const auto &name : stack)
-            out.linux_path /= name;
+            Append(current, name);
+        out.linux_path = current;
         return out;
     }
-
-    fs::path current = base;
     out.found = Found::All;
     for (std::size_t i = 0; i < stack.size(); ++i) {
         const bool last = i + 1 == stack.size();
         std::optional<std::string> match;
-        if (out.found == Found::All && IsDirectory(current))
-            match = MatchEntry(current, stack[i]);
+        if (out.found == Found::All && current_is_directory)
+            match = MatchEntry(current, current_status, stack[i]);
         if (match) {
-            current /= *match;
+            Append(current, *match);
         } else {
             if (out.found == Found::All)
-                out.found = last && IsDirectory(current) ? Found::LeafMissing : Found::PathMissing;
-            current /= stack[i];
+                out.found = last && current_is_directory ? Found::LeafMissing : Found::PathMissing;
+            Append(current, stack[i]);
         }
+        if (!last && out.found == Found::All)
+            current_is_directory = StatDirectory(current, current_status);
     }
     out.linux_path = current;
     return out;

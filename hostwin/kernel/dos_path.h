@@ -27,6 +27,9 @@ struct Resolved {
 };
 
 Resolved Resolve(std::string_view dos_path);
+// As Resolve("C:\\WINDOWS\\" + name) for a name with no directory in it; the folder is
+// made when missing.
+Resolved ResolveInWindowsDirectory(std::string_view name);
 
 // <home>/drive_<letter>, and "/" for drive z:; drive c: is made on first use, other drives
 // only exist when made by hand. Empty when the runtime has no home or the letter is no drive

@@ -59,8 +59,7 @@ dos::Resolved FileFor(LPCSTR name) {
     }
     if (file.find_first_of("\\/:") != std::string_view::npos)
         return dos::Resolve(file);
-    dos::WindowsDirectory(); // made on first use
-    return dos::Resolve(std::string(dos::kWindowsDirectoryName) + "\\" + std::string(file));
+    return dos::ResolveInWindowsDirectory(file);
 }
 
 int OpenForReading(const dos::Resolved &file) {

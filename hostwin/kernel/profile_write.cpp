@@ -221,7 +221,9 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
         return ERROR_PATH_NOT_FOUND;
     fs::path target = file.linux_path;
     std::error_code error;
-    if (file.found == dos::Found::All) {
+    struct stat link_st {};
+    if (file.found == dos::Found::All && lstat(target.c_str(), &link_st) == 0 &&
+        S_ISLNK(link_st.st_mode)) {
         // Through a link, the file it points to is the one to replace.
         const fs::path real = fs::canonical(target, error);
         if (!error)

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,49 @@ TEST(DosPath, TheWorkingDirectoryOnADriveIsItsCurrentDirectory) {
             EXPECT_NE(GetFileAttributesA(dos.c_str()), INVALID_FILE_ATTRIBUTES) << dos;
         // Another drive's own current directory is its root.
         EXPECT_NE(GetFileAttributesA("d:top.txt"), INVALID_FILE_ATTRIBUTES);
+    });
+}
+
+// A folder read for a name in another letter case is read again once anything in it came,
+// went or was renamed, however long it had lain unchanged before.
+struct FolderChange {
+    const char *folder;
+    std::function<void(const std::string &dir)> change;
+    const char *then_found; // empty when nothing answers to the name any more
+};
+
+TEST(DosPath, AFolderReadBeforeIsReadAgainOnceItChanged) {
+    const std::vector<FolderChange> cases = {
+        {"Exact", [](const std::string &dir) { fresh::WriteFile(dir + "/MIXED.TXT", "x"); },
+         "MIXED.TXT"},
+        {"Earlier", [](const std::string &dir) { fresh::WriteFile(dir + "/MIXED.txt", "x"); },
+         "MIXED.txt"},
+        {"Removed", [](const std::string &dir) { fs::remove(dir + "/Mixed.txt"); }, ""},
+        {"Renamed",
+         [](const std::string &dir) { fs::rename(dir + "/Mixed.txt", dir + "/mIxed.txt"); },
+         "mIxed.txt"},
+    };
+    EXPECT_FRESH([&] {
+        const std::string c = Home() + "/drive_c";
+        for (const auto &k : cases)
+            fresh::WriteFile(c + "/" + k.folder + "/Mixed.txt", "kept");
+        // Folders that changed a moment ago are always read again; these have to be older.
+        usleep(3500 * 1000);
+        for (const auto &k : cases) {
+            SCOPED_TRACE(k.folder);
+            const std::string dos = std::string("c:\\") + k.folder + "\\MIXED.TXT";
+            const std::string dir = c + "/" + k.folder;
+            for (int look = 0; look < 2; ++look)
+                EXPECT_EQ(hostwin::testing::LinuxPathOf(dos.c_str()), dir + "/Mixed.txt");
+            k.change(dir);
+            if (*k.then_found) {
+                EXPECT_EQ(hostwin::testing::LinuxPathOf(dos.c_str()), dir + "/" + k.then_found);
+            } else {
+                SetLastError(0);
+                EXPECT_EQ(GetFileAttributesA(dos.c_str()), INVALID_FILE_ATTRIBUTES);
+                EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+            }
+        }
     });
 }
 
