@@ -71,14 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     // Drive z: is the whole Linux file system: anywhere below "/", with no ".." (nor ".") left.
+    const fs::path linux_path = r.linux_path;
     if (size >= 2 && (name[0] == 'z' || name[0] == 'Z') && name[1] == ':') {
-        Check(r.linux_path.is_absolute());
-        for (const auto &part : r.linux_path.relative_path())
+        Check(linux_path.is_absolute());
+        for (const auto &part : linux_path.relative_path())
             Check(part != ".." && part != "." && !part.empty());
         return 0;
     }
     // Inside <home>/drive_<letter>, with no ".." (nor ".") left in what follows.
-    const fs::path inside = r.linux_path.lexically_relative(home_path);
+    const fs::path inside = linux_path.lexically_relative(home_path);
     Check(!inside.empty());
     auto part = inside.begin();
     Check(part != inside.end());

@@ -19,15 +19,19 @@ void Init() {
     kernel::InstallFaultGuard();
 }
 
-std::filesystem::path DataDirectory() {
-    std::filesystem::path dir;
+std::string DataDirectoryPath() {
     if (const char *home = std::getenv("HOSTWIN_HOME"); home && *home)
-        dir = home;
-    else if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        dir = std::filesystem::path(xdg) / "hostwin";
-    else if (const char *user = std::getenv("HOME"); user && *user)
-        dir = std::filesystem::path(user) / ".local" / "share" / "hostwin";
-    else
+        return home;
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (std::filesystem::path(xdg) / "hostwin").string();
+    if (const char *user = std::getenv("HOME"); user && *user)
+        return (std::filesystem::path(user) / ".local" / "share" / "hostwin").string();
+    return {};
+}
+
+std::filesystem::path DataDirectory() {
+    const std::filesystem::path dir = DataDirectoryPath();
+    if (dir.empty())
         return {};
     // Asked for at every file name: one look when the home is there already.
     struct stat st;

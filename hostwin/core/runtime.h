@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace hostwin::core {
 
@@ -12,5 +13,7 @@ void Init();
 // Empty when no such directory can be made. A home without drive c: gets the installed
 // template's (see home_template.h).
 std::filesystem::path DataDirectory();
+// Where that folder is, without looking at the disk; empty when no variable names one.
+std::string DataDirectoryPath();
 
 } // namespace hostwin::core

@@ -3,6 +3,8 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -99,8 +101,12 @@ std::optional<std::string> MatchEntry(const std::string &dir, const struct stat 
         }
     }
 
+    // The exact spelling is one look away; the path is made without a heap block, as this
+    // runs for nearly every name a program opens.
+    char exact[PATH_MAX];
+    const int length = std::snprintf(exact, sizeof exact, "%s/%s", dir.c_str(), name.c_str());
     struct stat st;
-    if (lstat((dir + "/" + name).c_str(), &st) == 0)
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof exact && lstat(exact, &st) == 0)
         return name;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +44,12 @@ void Append(std::string &path, const std::string &name) {
 }
 
 // Windows drops trailing dots and blanks of each name ("file.txt. " is "file.txt").
-std::string Trimmed(std::string_view name) {
+std::string_view Trimmed(std::string_view name) {
     if (name == "." || name == "..")
-        return std::string(name);
+        return name;
     while (!name.empty() && (name.back() == '.' || name.back() == ' '))
         name.remove_suffix(1);
-    return std::string(name);
+    return name;
 }
 
 // Applies the components of `rest` to `stack`: "." stays, ".." climbs but never above the
@@ -61,7 +62,7 @@ void Push(std::vector<std::string> &stack, std::string_view rest) {
         std::size_t end = i;
         while (end < rest.size() && !IsSeparator(rest[end]))
             ++end;
-        const std::string name = Trimmed(rest.substr(i, end - i));
+        const std::string_view name = Trimmed(rest.substr(i, end - i));
         i = end;
         if (name.empty() || name == ".")
             continue;
@@ -70,7 +71,7 @@ void Push(std::vector<std::string> &stack, std::string_view rest) {
                 stack.pop_back();
             continue;
         }
-        stack.push_back(name);
+        stack.emplace_back(name);
     }
 }
 
@@ -120,17 +121,23 @@ WorkingDirectory CurrentWorkingDirectory() {
 
 namespace {
 
-// The folder of a drive, made or not.
-fs::path DriveFolder(char letter) {
+// The folder of a drive, made or not; the home is not looked at. `room` is reserved for
+// names the caller will append.
+std::string DriveFolder(char letter, std::size_t room = 0) {
     if (!IsDriveLetter(letter))
         return {};
     // Drive z: is the whole Linux file system, so any file can be named.
     if (core::AsciiLower(letter) == 'z')
         return "/";
-    const fs::path home = core::DataDirectory();
-    if (home.empty())
+    std::string folder = core::DataDirectoryPath();
+    if (folder.empty())
         return {};
-    return home / (std::string("drive_") + core::AsciiLower(letter));
+    folder.reserve(folder.size() + 9 + room);
+    if (folder.back() != '/')
+        folder += '/';
+    folder += "drive_";
+    folder += core::AsciiLower(letter);
+    return folder;
 }
 
 bool IsDriveC(char letter) {
@@ -138,17 +145,17 @@ bool IsDriveC(char letter) {
 }
 
 // C:\WINDOWS made when missing, with what stat() says of it.
-fs::path WindowsDirectory(struct stat &status) {
+std::string WindowsDirectory(struct stat &status) {
     Resolved r = Resolve(kWindowsDirectoryName);
     if (r.Refused())
         return {};
     if (r.found != Found::All) {
         // Made in lower case, as the documented layout has it; any case found is used.
-        r.linux_path = DriveRoot('c') / "windows";
+        r.linux_path = (DriveRoot('c') / "windows").string();
         std::error_code error;
         fs::create_directories(r.linux_path, error);
     }
-    return StatDirectory(r.linux_path, status) ? r.linux_path : fs::path();
+    return StatDirectory(r.linux_path, status) ? std::move(r.linux_path) : std::string();
 }
 
 bool IsPlainName(std::string_view name) {
@@ -162,6 +169,8 @@ bool IsPlainName(std::string_view name) {
 } // namespace
 
 fs::path DriveRoot(char letter) {
+    if (IsDriveLetter(letter) && core::AsciiLower(letter) != 'z' && core::DataDirectory().empty())
+        return {};
     fs::path root = DriveFolder(letter);
     if (!root.empty() && IsDriveC(letter)) {
         std::error_code error;
@@ -176,20 +185,35 @@ fs::path WindowsDirectory() {
 }
 
 Resolved ResolveInWindowsDirectory(std::string_view name) {
-    const std::string full = std::string(kWindowsDirectoryName) + "\\" + std::string(name);
     struct stat status;
-    const fs::path dir = WindowsDirectory(status);
+    std::string linux_path = WindowsDirectory(status);
     // A plain name needs no walk down from the drive's root: its folder was just found.
-    if (dir.empty() || !IsPlainName(name) || full.size() >= MAX_PATH)
-        return Resolve(full);
+    if (linux_path.empty() || !IsPlainName(name) ||
+        kWindowsDirectoryName.size() + 1 + name.size() >= MAX_PATH)
+        return Resolve(std::string(kWindowsDirectoryName) + "\\" + std::string(name));
     Resolved out;
-    std::string linux_path = dir.string();
     const std::string leaf(name);
     const auto match = MatchEntry(linux_path, status, leaf);
+    linux_path.reserve(linux_path.size() + 1 + leaf.size());
     Append(linux_path, match ? *match : leaf);
     out.found = match ? Found::All : Found::LeafMissing;
     out.linux_path = std::move(linux_path);
     return out;
+}
+
+int OpenInWindowsDirectory(std::string_view name, int flags) {
+    if (!IsPlainName(name) || kWindowsDirectoryName.size() + 1 + name.size() >= MAX_PATH)
+        return -1;
+    std::string path = DriveFolder('c', kWindowsDirectoryName.size() + 1 + name.size());
+    struct stat status;
+    if (path.empty() || !StatDirectory(path, status))
+        return -1;
+    const auto folder = MatchEntry(path, status, std::string(kWindowsDirectoryName.substr(3)));
+    if (!folder)
+        return -1;
+    Append(path, *folder);
+    Append(path, std::string(name));
+    return open(path.c_str(), flags);
 }
 
 Resolved Resolve(std::string_view path) {
@@ -224,24 +248,24 @@ Resolved Resolve(std::string_view path) {
         return *known_wd;
     };
     std::string_view rest = path;
-    fs::path base;
+    std::string base;
     char drive_letter = 'c';
     std::vector<std::string> stack;
     if (has_drive) {
         const char drive = core::AsciiLower(path[0]);
         rest.remove_prefix(2);
         drive_letter = drive;
-        base = DriveFolder(drive);
+        base = DriveFolder(drive, path.size());
         // "d:name" is relative to the drive's current directory: the working directory when
         // it lies on that drive, the drive's root otherwise.
         if (!(rest.size() > 0 && IsSeparator(rest[0])) && wd().on_drive && wd().drive == drive)
             stack = wd().components;
     } else if (IsSeparator(rest[0])) {
         drive_letter = wd().drive;
-        base = DriveFolder(drive_letter);
+        base = DriveFolder(drive_letter, path.size());
     } else if (wd().on_drive) {
         drive_letter = wd().drive;
-        base = DriveFolder(drive_letter);
+        base = DriveFolder(drive_letter, path.size() + 64);
         stack = wd().components;
     } else {
         drive_letter = 'z';
@@ -253,19 +277,26 @@ Resolved Resolve(std::string_view path) {
         return out;
     }
     Push(stack, rest);
-    std::string current = base.string();
+    std::string current = std::move(base);
     struct stat current_status {};
     bool current_is_directory = StatDirectory(current, current_status);
-    if (!current_is_directory && IsDriveC(drive_letter)) {
-        DriveRoot('c'); // made on first use
-        current_is_directory = StatDirectory(current, current_status);
+    if (!current_is_directory && drive_letter != 'z') {
+        // A home that is missing or new is made (and given its drive c:) by the first lookup.
+        if (core::DataDirectory().empty()) {
+            out.error = ERROR_PATH_NOT_FOUND; // no home, so no drives
+            return out;
+        }
+        if (IsDriveC(drive_letter)) {
+            DriveRoot('c');
+            current_is_directory = StatDirectory(current, current_status);
+        }
     }
     if (!current_is_directory) {
         // A drive whose folder was never made: nothing on it exists yet.
         out.found = Found::PathMissing;
         for (const auto &name : stack)
             Append(current, name);
-        out.linux_path = current;
+        out.linux_path = std::move(current);
         return out;
     }
     out.found = Found::All;
@@ -284,7 +315,7 @@ Resolved Resolve(std::string_view path) {
         if (!last && out.found == Found::All)
             current_is_directory = StatDirectory(current, current_status);
     }
-    out.linux_path = current;
+    out.linux_path = std::move(current);
     return out;
 }
 

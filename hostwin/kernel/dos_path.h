@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace hostwin::kernel::dos {
@@ -17,7 +18,7 @@ enum class Found {
 };
 
 struct Resolved {
-    std::filesystem::path linux_path; // the part not found is spelled as given
+    std::string linux_path; // the part not found is spelled as given
     Found found = Found::PathMissing;
     DWORD error = 0; // non-zero when the name itself is refused; linux_path is then empty
 
@@ -30,6 +31,9 @@ Resolved Resolve(std::string_view dos_path);
 // As Resolve("C:\\WINDOWS\\" + name) for a name with no directory in it; the folder is
 // made when missing.
 Resolved ResolveInWindowsDirectory(std::string_view name);
+// Opens C:\WINDOWS\name with `flags` when the name has no directory in it and the file is
+// there under that very spelling; -1 otherwise, and the caller resolves the name as usual.
+int OpenInWindowsDirectory(std::string_view name, int flags);
 
 // <home>/drive_<letter>, and "/" for drive z:; drive c: is made on first use, other drives
 // only exist when made by hand. Empty when the runtime has no home or the letter is no drive

@@ -31,7 +31,7 @@ std::string LinuxPathOf(const char *dos_path) {
     if (!dos_path)
         return {};
     const auto r = kernel::dos::Resolve(dos_path);
-    return r.Refused() ? std::string() : r.linux_path.string();
+    return r.Refused() ? std::string() : r.linux_path;
 }
 
 std::string WindowsDirectoryPath() {

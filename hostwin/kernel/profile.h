@@ -40,18 +40,22 @@ struct Line {
 class LineReader {
   public:
     explicit LineReader(int fd);
-    bool Next(Line &line); // false at the end of the file or when reading fails
+    LineReader(int fd, std::uint64_t size); // the file's size, as just seen
+    bool Next(Line &line);                  // false at the end of the file or when reading fails
 
   private:
     bool Fill();
+    const char *LineEnd(const char *begin, const char *end);
 
     int fd_;
     std::string chunk_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    std::uint64_t offset_ = 0; // file offset of chunk_[0]
+    std::uint64_t offset_ = 0;   // file offset of chunk_[0]
+    std::uint64_t expected_ = 0; // the file's size at the open, 0 when not known
     bool eof_ = false;
     std::string text_;
+    const char *next_cr_ = nullptr; // the next CR in the chunk (or its end) once looked for
 };
 
 std::string_view Trim(std::string_view text);
@@ -60,7 +64,10 @@ std::string_view Unquoted(std::string_view value);
 // Section and key names: blanks around them do not count, nor does letter case.
 bool SameName(std::string_view a, std::string_view b);
 
-// Opens a profile file for reading; -1 when there is none that can be read.
-int OpenForReading(const dos::Resolved &file);
+// Opens a profile file for reading; -1 when there is none that can be read. `size`, when
+// given, gets the file's size at the open.
+int OpenForReading(const dos::Resolved &file, std::uint64_t *size = nullptr);
+// The same for the file a profile call names (see FileFor).
+int OpenForReading(LPCSTR name, std::uint64_t *size);
 
 } // namespace hostwin::kernel::profile

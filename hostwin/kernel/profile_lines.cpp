@@ -62,11 +62,13 @@ dos::Resolved FileFor(LPCSTR name) {
     return dos::ResolveInWindowsDirectory(file);
 }
 
-int OpenForReading(const dos::Resolved &file) {
-    if (file.Refused() || file.found != dos::Found::All)
-        return -1;
-    // Non-blocking, so that a pipe put in the file's place cannot hang the caller.
-    const int fd = open(file.linux_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+namespace {
+
+// Non-blocking, so that a pipe put in the file's place cannot hang the caller; the flag has
+// no effect on the regular file that is all a profile may be.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+int KeepIfRegular(int fd, std::uint64_t *size) {
     if (fd < 0)
         return -1;
     struct stat st;
@@ -74,27 +76,62 @@ int OpenForReading(const dos::Resolved &file) {
         close(fd);
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
     return fd;
+}
+
+} // namespace
+
+int OpenForReading(const dos::Resolved &file, std::uint64_t *size) {
+    if (file.Refused() || file.found != dos::Found::All)
+        return -1;
+    return KeepIfRegular(open(file.linux_path.c_str(), kReadFlags), size);
+}
+
+int OpenForReading(LPCSTR name, std::uint64_t *size) {
+    // Most reads name a settings file in the Windows directory under its own spelling: that
+    // open needs no lookup of the name.
+    if (name && *name && std::string_view(name).find_first_of("\\/:") == std::string_view::npos)
+        if (const int fd = dos::OpenInWindowsDirectory(name, kReadFlags); fd >= 0)
+            return KeepIfRegular(fd, size);
+    return OpenForReading(FileFor(name), size);
 }
 
 namespace {
 
 // A settings file is a few hundred bytes: its reader takes memory for what the file holds
 // (and a little for what may be added while it reads), not the most a chunk can be.
-std::size_t ChunkFor(int fd) {
-    constexpr std::size_t kSmallest = 4096;
+std::size_t ChunkFor(std::uint64_t size) {
+    constexpr std::size_t kSmallest = 512;
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, kSmallest, kChunk));
+}
+
+std::uint64_t SizeOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_size < 0)
-        return kChunk;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, kSmallest, kChunk));
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+const char *FirstOf(const char *begin, const char *end, char c) {
+    const void *found = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+    return found ? static_cast<const char *>(found) : end;
 }
 
 } // namespace
 
-LineReader::LineReader(int fd) : fd_(fd), chunk_(ChunkFor(fd), '\0') {
-    text_.reserve(std::min(kLineCap, chunk_.size()));
+LineReader::LineReader(int fd) : LineReader(fd, SizeOf(fd)) {}
+
+LineReader::LineReader(int fd, std::uint64_t size)
+    : fd_(fd), chunk_(ChunkFor(size), '\0'), expected_(size) {}
+
+// The first LF or CR in [begin, end), or end. Carriage returns are rare in files written
+// here, so where the next one lies is kept until the reading passes it.
+const char *LineReader::LineEnd(const char *begin, const char *end) {
+    if (next_cr_ == nullptr || next_cr_ < begin || next_cr_ > end)
+        next_cr_ = FirstOf(begin, end, '\r');
+    return std::min(FirstOf(begin, next_cr_, '\n'), next_cr_);
 }
 
 bool LineReader::Fill() {
@@ -110,6 +147,11 @@ bool LineReader::Fill() {
             return false;
         }
         len_ = static_cast<std::size_t>(n);
+        // A short read that reaches the size seen at the open is the end: no read is spent
+        // to hear it again. A file that grew meanwhile fills the chunk and is read on.
+        if (expected_ > 0 && len_ < chunk_.size() && offset_ + len_ >= expected_)
+            eof_ = true;
+        next_cr_ = nullptr;
         return true;
     }
     return false;
@@ -118,29 +160,46 @@ bool LineReader::Fill() {
 bool LineReader::Next(Line &line) {
     if (pos_ >= len_ && !Fill())
         return false;
-    text_.clear();
     line.start = offset_ + pos_;
     line.has_newline = line.crlf = line.cr = false;
+    // A line inside the chunk is read where it lies; one that runs on past the chunk is
+    // gathered in text_ before the chunk is read over.
+    const std::size_t from = pos_;
+    bool gathered = false;
+    const auto gather = [&](std::size_t to) {
+        if (gathered)
+            return;
+        text_.assign(chunk_.data() + from, std::min(to - from, kLineCap));
+        gathered = true;
+    };
     for (;;) {
-        if (pos_ >= len_ && !Fill()) {
-            // The last line has no line end.
-            line.content_end = offset_ + pos_;
-            line.next = line.content_end;
-            break;
+        if (pos_ >= len_) {
+            gather(pos_);
+            if (!Fill()) {
+                // The last line has no line end.
+                line.content_end = offset_ + pos_;
+                line.next = line.content_end;
+                break;
+            }
         }
         const char *begin = chunk_.data() + pos_;
         const char *end = chunk_.data() + len_;
-        const char *found = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+        const char *found = LineEnd(begin, end);
         const auto take = static_cast<std::size_t>(found - begin);
-        const std::size_t room = kLineCap - text_.size();
-        text_.append(begin, take < room ? take : room);
+        if (gathered) {
+            const std::size_t room = kLineCap - text_.size();
+            text_.append(begin, take < room ? take : room);
+        }
         pos_ += take;
         if (found == end)
             continue;
         line.has_newline = true;
         line.content_end = offset_ + pos_;
+        const bool carriage_return = *found == '\r';
+        if (carriage_return)
+            gather(pos_); // looking for its LF may read the next chunk
         ++pos_;
-        if (*found == '\r') {
+        if (carriage_return) {
             // CR LF, or a carriage return alone, as old editors end lines.
             if (pos_ < len_ || Fill()) {
                 line.crlf = chunk_[pos_] == '\n';
@@ -152,7 +211,10 @@ bool LineReader::Next(Line &line) {
         line.next = offset_ + pos_;
         break;
     }
-    std::string_view text = text_;
+    std::string_view text =
+        gathered ? std::string_view(text_)
+                 : std::string_view(chunk_.data() + from,
+                                    static_cast<std::size_t>(line.content_end - line.start));
     if (line.start == 0 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
         line.start = kByteOrderMark.size();

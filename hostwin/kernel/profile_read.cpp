@@ -28,13 +28,14 @@ struct Found {
     std::optional<std::string> value; // unquoted
 };
 
-Found FindValue(const dos::Resolved &file, std::string_view section, std::string_view key) {
+Found FindValue(LPCSTR file_name, std::string_view section, std::string_view key) {
     Found out;
-    Descriptor d{OpenForReading(file)};
+    std::uint64_t size = 0;
+    Descriptor d{OpenForReading(file_name, &size)};
     if (d.fd < 0)
         return out;
     out.file = true;
-    LineReader reader(d.fd);
+    LineReader reader(d.fd, size);
     Line line;
     bool inside = false;
     while (reader.Next(line)) {
@@ -99,14 +100,15 @@ class NameList {
     bool full_ = false;
 };
 
-DWORD ListNames(const dos::Resolved &file, LPCSTR section, char *buffer, DWORD size) {
+DWORD ListNames(LPCSTR file_name, LPCSTR section, char *buffer, DWORD size) {
     NameList list(buffer, size);
-    Descriptor d{OpenForReading(file)};
+    std::uint64_t file_size = 0;
+    Descriptor d{OpenForReading(file_name, &file_size)};
     if (d.fd < 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return list.Finish();
     }
-    LineReader reader(d.fd);
+    LineReader reader(d.fd, file_size);
     Line line;
     bool inside = false;
     while (reader.Next(line)) {
@@ -183,10 +185,9 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallbac
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const dos::Resolved file = profile::FileFor(file_name);
     if (!section || !key)
-        return profile::ListNames(file, section, buffer, size);
-    const auto found = profile::FindValue(file, section, key);
+        return profile::ListNames(file_name, section, buffer, size);
+    const auto found = profile::FindValue(file_name, section, key);
     SetLastError(found.file ? NO_ERROR : ERROR_FILE_NOT_FOUND);
     const std::string_view text =
         found.value ? std::string_view(*found.value) : profile::DefaultText(fallback);
@@ -199,7 +200,7 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT fallback, LPCS
         SetLastError(ERROR_INVALID_PARAMETER);
         return static_cast<UINT>(fallback);
     }
-    const auto found = profile::FindValue(profile::FileFor(file_name), section, key);
+    const auto found = profile::FindValue(file_name, section, key);
     SetLastError(found.file ? NO_ERROR : ERROR_FILE_NOT_FOUND);
     // An empty value counts as no value here, as the platform's own reader has it.
     if (!found.value || found.value->empty())

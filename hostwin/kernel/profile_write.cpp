@@ -66,12 +66,13 @@ struct Survey {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> removals; // whole lines or sections
 };
 
-Survey Scan(int fd, Action action, std::string_view section, std::string_view key) {
+Survey Scan(int fd, std::uint64_t size, Action action, std::string_view section,
+            std::string_view key) {
     Survey s;
     if (fd < 0)
         return s;
     s.file_seen = true;
-    LineReader reader(fd);
+    LineReader reader(fd, size);
     Line line;
     bool inside = false;
     bool first_section_open = false; // still inside the first matching section
@@ -251,7 +252,9 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
         return 0; // nothing to delete from a file that is not there
     }
 
-    const Survey survey = Scan(old_fd.fd, action, section, key);
+    const Survey survey =
+        Scan(old_fd.fd, static_cast<std::uint64_t>(std::max<off_t>(old_st.st_size, 0)), action,
+             section, key);
     struct stat scanned {};
     if (old_fd.fd >= 0 && (fstat(old_fd.fd, &scanned) != 0 ||
                            static_cast<std::uint64_t>(scanned.st_size) != survey.size))
