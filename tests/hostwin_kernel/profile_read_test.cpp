@@ -43,6 +43,9 @@ std::vector<StringCase> StringCases() {
     // Everything behind the first NUL of a line is no part of it.
     static const char binary[] = "\x01\x02\xff\xfe\0\0[Velmora Screen Saver]\0BitFile=no\x80\x81";
     const std::string junk(binary, sizeof binary - 1);
+    // A file is read 64 KiB at a time: this CR is the last byte of the first read, its LF the
+    // first of the next.
+    const std::string split_pad(65535 - Header().size() - 4, 'x');
     cases = {
         {"missing file", std::nullopt, "BitFile", kDefault},
         {"missing section", "[Other]\r\nBitFile=c:\\x.bmp\r\n", "BitFile", kDefault},
@@ -87,6 +90,14 @@ std::vector<StringCase> StringCases() {
          "c:\\after.bmp"},
         {"a megabyte-long line without end holds no key",
          Header() + megabyte + "BitFile=c:\\in.bmp", "BitFile", kDefault},
+        {"a CR LF split between two reads",
+         Header() + "Pad=" + split_pad + "\r\nBitFile=c:\\after.bmp\r\n", "BitFile",
+         "c:\\after.bmp"},
+        {"the line before a CR LF split between two reads",
+         Header() + "BitFile=" + split_pad.substr(4) + "\r\n;" + std::string(70000, 'y') + "\r\n",
+         "BitFile", std::string(79, 'x')},
+        {"lines ended by a CR alone", Header() + "Speed=5\rBitFile=c:\\cr.bmp\rSound=1\r",
+         "BitFile", "c:\\cr.bmp"},
         {"binary junk before the section", junk + "\n" + Header() + "BitFile=c:\\ok.bmp\n",
          "BitFile", "c:\\ok.bmp"},
         {"a NUL ends the value", Header() + std::string("BitFile=ab\0cd\r\n", 15), "BitFile", "ab"},
