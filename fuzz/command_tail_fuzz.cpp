@@ -4,11 +4,15 @@
 #include <hostwin/testing.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,12 +57,225 @@ long long ExpectedExitCode(const std::string &tail) {
     }
 }
 
+// --- window jobs ---------------------------------------------------------------------------
+//
+// A window job needs a process of its own. Forking the fuzzer itself for each one copies its
+// whole address space (its corpus, its sanitizer's bookkeeping) and then faults every page
+// either side writes; so a small server, forked once before the fuzzer grows, forks the jobs.
+// It keeps one job process forked ahead, waiting for its tail, and takes each job's result
+// from a pipe: neither the next fork nor the end of a finished process (the unmapping of a
+// sanitized address space takes milliseconds) lies on the way of the next input.
+
+// The code a job ends with: 0 when the program gave the expected exit code.
+int WindowJob(const std::string &tail) {
+    hostwin::testing::SetScreenSize(64, 48);
+    hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
+    hostwin::testing::ScheduleKey(hostwin::testing::Now() + 10, VK_ESCAPE, true);
+    hostwin::testing::SetIdleHandler([] {
+        std::fprintf(stderr,
+                     "command_tail_fuzz: the job waits for a message that never comes "
+                     "(foreground window %p)\n",
+                     static_cast<void *>(GetForegroundWindow()));
+        _exit(3);
+    });
+    std::string line = tail; // the program may write into its command line
+    long long result = SaverMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWDEFAULT);
+    if (result != ExpectedExitCode(tail)) {
+        std::fprintf(stderr, "command_tail_fuzz: the job ended with %lld, not %lld\n", result,
+                     ExpectedExitCode(tail));
+        return 2;
+    }
+    return 0;
+}
+
+bool ReadAll(int fd, void *data, std::size_t size) {
+    auto *bytes = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void *data, std::size_t size) {
+    const auto *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SendTail(int fd, const std::string &tail) {
+    const auto length = static_cast<std::uint32_t>(tail.size());
+    return WriteAll(fd, &length, sizeof length) && WriteAll(fd, tail.data(), tail.size());
+}
+
+bool ReceiveTail(int fd, std::string &tail) {
+    std::uint32_t length = 0;
+    if (!ReadAll(fd, &length, sizeof length))
+        return false;
+    tail.assign(length, '\0');
+    return ReadAll(fd, tail.data(), length);
+}
+
+// A job process forked ahead: it waits for its tail on `tail_fd` and answers on `result_fd`.
+struct JobProcess {
+    pid_t pid = -1;
+    int tail_fd = -1;
+    int result_fd = -1;
+};
+
+void Close(JobProcess &job) {
+    if (job.tail_fd >= 0)
+        close(job.tail_fd);
+    if (job.result_fd >= 0)
+        close(job.result_fd);
+    job.tail_fd = job.result_fd = -1;
+}
+
+JobProcess ForkJobProcess() {
+    JobProcess job;
+    int tails[2];
+    int results[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, tails) != 0)
+        return job;
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, results) != 0) {
+        close(tails[0]);
+        close(tails[1]);
+        return job;
+    }
+    pid_t child;
+    // A busy machine may refuse a process for a moment; that is no finding.
+    while ((child = fork()) < 0 && errno == EAGAIN)
+        usleep(1000);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(tails[0]);
+        close(results[0]);
+        std::string tail;
+        if (!ReceiveTail(tails[1], tail))
+            _exit(0); // not needed after all
+        const int code = WindowJob(tail);
+        WriteAll(results[1], &code, sizeof code);
+        _exit(code);
+    }
+    close(tails[1]);
+    close(results[1]);
+    if (child < 0) {
+        close(tails[0]);
+        close(results[0]);
+        return job;
+    }
+    job.pid = child;
+    job.tail_fd = tails[0];
+    job.result_fd = results[0];
+    return job;
+}
+
+// The job's wait status (an exit code of 0 when it passed); -1 when no process could be had.
+int RunJob(JobProcess &spare, const std::string &tail) {
+    JobProcess job = spare.pid > 0 ? spare : ForkJobProcess();
+    spare = JobProcess();
+    if (job.pid <= 0)
+        return -1;
+    const bool sent = SendTail(job.tail_fd, tail);
+    spare = ForkJobProcess(); // while the job runs
+    int code = 0;
+    int status = -1;
+    if (sent && ReadAll(job.result_fd, &code, sizeof code)) {
+        status = code << 8; // as waitpid gives an exit code; the process ends on its own
+    } else {
+        // No answer: the process died, and how is the finding.
+        while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Close(job);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    return status;
+}
+
+// Fonts are found and loaded once, in the server, instead of in every job: that is most of
+// what a dialog costs the first time. Nothing else of the runtime is touched before a job,
+// and the fuzzer's own process never holds them (its leak check would count the font
+// library's caches).
+void LoadFonts() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0,
+                             "MS Shell Dlg");
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE size;
+    GetTextExtentPoint32A(dc, "Aa", 2, &size);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DeleteDC(dc);
+}
+
+// The server: a tail in, the job's wait status out. It ends when the fuzzer does.
+[[noreturn]] void ServeJobs(int channel) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    LoadFonts();
+    JobProcess spare = ForkJobProcess();
+    std::string tail;
+    for (;;) {
+        if (!ReceiveTail(channel, tail))
+            _exit(0);
+        const int status = RunJob(spare, tail);
+        if (!WriteAll(channel, &status, sizeof status))
+            _exit(0);
+    }
+}
+
+int job_server = -1;
+
+void StartJobServer() {
+    int channel[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+        std::perror("command_tail_fuzz: socketpair");
+        std::abort();
+    }
+    const pid_t server = fork();
+    if (server < 0) {
+        std::perror("command_tail_fuzz: fork");
+        std::abort();
+    }
+    if (server == 0) {
+        close(channel[0]);
+        ServeJobs(channel[1]);
+    }
+    close(channel[1]);
+    job_server = channel[0];
+}
+
+int RunWindowJobInServer(const std::string &tail) {
+    int status = 0;
+    if (!SendTail(job_server, tail) || !ReadAll(job_server, &status, sizeof status)) {
+        std::fprintf(stderr, "command_tail_fuzz: the job server is gone\n");
+        std::abort();
+    }
+    return status;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char home[] = "/tmp/velmora-fuzz-XXXXXX";
     if (mkdtemp(home) != nullptr)
         setenv("HOSTWIN_HOME", home, 1);
+    // The jobs are scripted through the headless machine, whatever display the run has.
+    setenv("HOSTWIN_DRIVER", "headless", 1);
+    StartJobServer();
     return 0;
 }
 
@@ -79,39 +296,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
-    // The program keeps its window state process-wide: those jobs get a process of their own.
-    // A busy machine may refuse a process for a moment; that is no finding.
-    pid_t child;
-    while ((child = fork()) < 0 && errno == EAGAIN)
-        usleep(1000);
-    if (child == 0) {
-        hostwin::testing::SetScreenSize(64, 48);
-        hostwin::testing::ScheduleKey(hostwin::testing::Now() + 5, VK_SPACE, true);
-        hostwin::testing::ScheduleKey(hostwin::testing::Now() + 10, VK_ESCAPE, true);
-        hostwin::testing::SetIdleHandler([] {
-            std::fprintf(stderr,
-                         "command_tail_fuzz: the job waits for a message that never comes "
-                         "(foreground window %p)\n",
-                         static_cast<void *>(GetForegroundWindow()));
-            _exit(3);
-        });
-        long long result =
-            SaverMain(GetModuleHandleA(nullptr), nullptr, tail.data(), SW_SHOWDEFAULT);
-        if (result != ExpectedExitCode(tail)) {
-            std::fprintf(stderr, "command_tail_fuzz: the job ended with %lld, not %lld\n", result,
-                         ExpectedExitCode(tail));
-            _exit(2);
-        }
-        _exit(0);
-    }
-    // libFuzzer's own timer signal may interrupt the wait: it is not the job's end.
-    int status = 0;
-    pid_t waited = -1;
-    if (child > 0)
-        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-        }
-    if (child < 0 || waited != child) {
-        std::fprintf(stderr, "command_tail_fuzz: no job process (%s)\n", std::strerror(errno));
+    const int status = RunWindowJobInServer(tail);
+    if (status == -1) {
+        std::fprintf(stderr, "command_tail_fuzz: no job process\n");
         std::abort();
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
