@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <sys/prctl.h>
@@ -267,12 +268,22 @@ int RunWindowJobInServer(const std::string &tail) {
     return status;
 }
 
+std::string home_path;
+
+void RemoveHome() {
+    std::error_code error;
+    std::filesystem::remove_all(home_path, error);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     char home[] = "/tmp/velmora-fuzz-XXXXXX";
-    if (mkdtemp(home) != nullptr)
+    if (mkdtemp(home) != nullptr) {
+        home_path = home;
         setenv("HOSTWIN_HOME", home, 1);
+        std::atexit(RemoveHome); // the job processes end with _exit and never run it
+    }
     // The jobs are scripted through the headless machine, whatever display the run has.
     setenv("HOSTWIN_DRIVER", "headless", 1);
     StartJobServer();
