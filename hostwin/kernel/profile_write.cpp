@@ -213,23 +213,12 @@ bool WriteNew(int old_fd, int out, const Plan &plan) {
     return old_fd < 0 || CopyRange(old_fd, out, at, plan.size);
 }
 
-// The write itself; gives the Win32 error, or 0.
-DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
-            std::string_view key, std::string_view value) {
-    if (file.Refused())
-        return file.error;
-    if (file.found == dos::Found::PathMissing)
-        return ERROR_PATH_NOT_FOUND;
-    fs::path target = file.linux_path;
-    std::error_code error;
-    struct stat link_st {};
-    if (file.found == dos::Found::All && lstat(target.c_str(), &link_st) == 0 &&
-        S_ISLNK(link_st.st_mode)) {
-        // Through a link, the file it points to is the one to replace.
-        const fs::path real = fs::canonical(target, error);
-        if (!error)
-            target = real;
-    }
+constexpr DWORD kFollowLink = ~DWORD{0};
+
+// The write to `target`, under the lock of its folder; kFollowLink when `target` turned out to
+// be a link that may be followed.
+DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::string_view section,
+                  std::string_view key, std::string_view value) {
     const fs::path dir = target.parent_path();
     const core::HeldLock held;
     Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -241,6 +230,8 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
     struct stat old_st {};
     Fd old_fd;
     if (lstat(target.c_str(), &old_st) == 0) {
+        if (S_ISLNK(old_st.st_mode) && may_follow)
+            return kFollowLink;
         if (!S_ISREG(old_st.st_mode) || (old_st.st_mode & 0222) == 0)
             return ERROR_ACCESS_DENIED; // a directory, a device, or a read-only file
         old_fd.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -278,6 +269,24 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
     }
     fsync(dir_fd.fd); // the rename itself is on disk
     return 0;
+}
+
+// The write itself; gives the Win32 error, or 0.
+DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
+            std::string_view key, std::string_view value) {
+    if (file.Refused())
+        return file.error;
+    if (file.found == dos::Found::PathMissing)
+        return ERROR_PATH_NOT_FOUND;
+    const fs::path target = file.linux_path;
+    const DWORD error =
+        WriteLocked(target, file.found == dos::Found::All, action, section, key, value);
+    if (error != kFollowLink)
+        return error;
+    // Through a link, the file it points to is the one to replace.
+    std::error_code failure;
+    const fs::path real = fs::canonical(target, failure);
+    return WriteLocked(failure ? target : real, false, action, section, key, value);
 }
 
 } // namespace

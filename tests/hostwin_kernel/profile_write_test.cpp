@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,6 +130,22 @@ TEST(ProfileWrite, TheDialogsFourKeysMakeFiveLinesAndReadBack) {
         char path[80];
         GetPrivateProfileStringA(kSection, "BitFile", "", path, sizeof path, kIni);
         EXPECT_STREQ(path, "c:\\b.bmp");
+    });
+}
+
+// A settings file that is a link (a user who keeps it with the rest of their files) stays a
+// link: the file it points to is the one rewritten, also where that lies in another folder.
+TEST(ProfileWrite, ALinkStaysALinkAndItsFileIsWritten) {
+    EXPECT_FRESH([] {
+        const std::string elsewhere = std::string(std::getenv("HOSTWIN_HOME")) + "/kept/mine.ini";
+        fresh::WriteFile(elsewhere, "[Velmora Screen Saver]\r\nSpeed=5\r\n");
+        std::filesystem::create_directories(hostwin::testing::WindowsDirectoryPath());
+        std::filesystem::create_symlink(elsewhere, IniPath());
+        ASSERT_TRUE(WritePrivateProfileStringA(kSection, "Sound", "0", kIni));
+        EXPECT_TRUE(std::filesystem::is_symlink(IniPath()));
+        EXPECT_EQ(fresh::ReadFile(elsewhere), "[Velmora Screen Saver]\r\nSpeed=5\r\nSound=0\r\n");
+        EXPECT_EQ(GetPrivateProfileIntA(kSection, "Sound", 1, kIni), 0u);
+        EXPECT_TRUE(Strays().empty());
     });
 }
 
