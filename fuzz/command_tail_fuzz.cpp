@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -240,6 +241,33 @@ void LoadFonts() {
 
 int job_server = -1;
 
+// Where the compiler keeps the coverage counters the fuzzer reads.
+extern "C" std::uint8_t __start___sancov_cntrs[] __attribute__((weak));
+extern "C" std::uint8_t __stop___sancov_cntrs[] __attribute__((weak));
+
+// The job processes count their coverage where the fuzzer reads it: the counters' pages are
+// made shared before the server is forked, so a window job guides the fuzzer as an in-process
+// job does. (A counter on a page the section shares with other data stays private.)
+void ShareCoverageCounters() {
+    if (!__start___sancov_cntrs || !__stop___sancov_cntrs)
+        return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin =
+        (reinterpret_cast<std::uintptr_t>(__start___sancov_cntrs) + page - 1) & ~(page - 1);
+    const std::uintptr_t end =
+        reinterpret_cast<std::uintptr_t>(__stop___sancov_cntrs) & ~(page - 1);
+    if (end <= begin)
+        return;
+    const std::size_t size = end - begin;
+    void *shared = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return;
+    std::memcpy(shared, reinterpret_cast<void *>(begin), size);
+    if (mremap(shared, size, size, MREMAP_MAYMOVE | MREMAP_FIXED,
+               reinterpret_cast<void *>(begin)) == MAP_FAILED)
+        munmap(shared, size);
+}
+
 void StartJobServer() {
     int channel[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
@@ -286,6 +314,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     }
     // The jobs are scripted through the headless machine, whatever display the run has.
     setenv("HOSTWIN_DRIVER", "headless", 1);
+    ShareCoverageCounters();
     StartJobServer();
     return 0;
 }
