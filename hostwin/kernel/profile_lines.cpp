@@ -30,7 +30,8 @@ void Classify(std::string_view text, Line &line) {
     text = Trim(text);
     line.name = {};
     line.value = {};
-    const auto close = text.rfind(']');
+    const auto close =
+        !text.empty() && text.front() == '[' ? text.rfind(']') : std::string_view::npos;
     if (text.empty()) {
         line.kind = LineKind::Blank;
     } else if (text.front() == ';') {
