@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +18,7 @@ namespace {
 
 int report_fd = -1;
 
-void WriteAll(int fd, const std::string &text)
-{
+void WriteAll(int fd, const std::string &text) {
     const char *p = text.data();
     size_t left = text.size();
     while (left > 0) {
@@ -31,8 +32,7 @@ void WriteAll(int fd, const std::string &text)
     }
 }
 
-std::string ReadAll(int fd)
-{
+std::string ReadAll(int fd) {
     std::string text;
     char buffer[4096];
     for (;;) {
@@ -45,19 +45,44 @@ std::string ReadAll(int fd)
     }
 }
 
+// The folders made here, each with the process that made it: that process removes them when
+// it ends (a run of the suite left thousands behind), and a forked child that ends through
+// exit() leaves its parent's alone.
+struct MadeFolder {
+    pid_t owner;
+    std::string path;
+};
+
+std::vector<MadeFolder> &MadeFolders() {
+    static auto *folders = new std::vector<MadeFolder>();
+    return *folders;
+}
+
+void RemoveMadeFolders() {
+    for (const auto &folder : MadeFolders()) {
+        if (folder.owner != getpid())
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.path, ignored);
+    }
+}
+
 } // namespace
 
-std::string MakeTempDir()
-{
+std::string MakeTempDir() {
     const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
+    if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        return pattern;
+    }
+    static const bool registered = std::atexit(RemoveMadeFolders) == 0;
+    (void)registered;
+    MadeFolders().push_back({getpid(), pattern});
     return pattern;
 }
 
-std::string Outcome::Note(const std::string &key) const
-{
+std::string Outcome::Note(const std::string &key) const {
     std::string found;
     for (const auto &line : notes)
         if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
@@ -66,19 +91,16 @@ std::string Outcome::Note(const std::string &key) const
     return found;
 }
 
-void Note(const std::string &line)
-{
+void Note(const std::string &line) {
     if (report_fd >= 0)
         WriteAll(report_fd, "note " + line + "\n");
 }
 
-void Note(const std::string &key, long long value)
-{
+void Note(const std::string &key, long long value) {
     Note(key + "=" + std::to_string(value));
 }
 
-Outcome Run(const std::function<long long()> &body)
-{
+Outcome Run(const std::function<long long()> &body) {
     Outcome outcome;
     std::string home = MakeTempDir();
     int fds[2];
@@ -94,6 +116,7 @@ Outcome Run(const std::function<long long()> &body)
         setenv("HOSTWIN_HOME", home.c_str(), 1);
         long long result = body();
         WriteAll(report_fd, "result " + std::to_string(result) + "\n");
+        RemoveMadeFolders(); // _exit runs no exit handler
         _exit(0);
     }
     close(fds[1]);
@@ -128,8 +151,7 @@ Outcome Run(const std::function<long long()> &body)
 }
 
 int RunProgram(const std::string &path, const std::vector<std::string> &args,
-               const std::map<std::string, std::string> &env, std::string *stderr_text)
-{
+               const std::map<std::string, std::string> &env, std::string *stderr_text) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
