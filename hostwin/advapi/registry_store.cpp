@@ -177,10 +177,6 @@ std::string FormatData(const Value &v) {
     return prefix + HexList(v.data);
 }
 
-std::string Lower(std::string_view path) {
-    return core::LowerCopy(path);
-}
-
 } // namespace
 
 const Value *Key::Find(std::string_view name) const {
@@ -213,10 +209,9 @@ std::optional<std::string> CanonicalRoot(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> SplitPath(std::string_view path) {
-    std::vector<std::string> parts;
+bool AppendPath(std::string &full, std::string_view path) {
     if (path.empty())
-        return parts;
+        return true;
     if (path.back() == '\\')
         path.remove_suffix(1);
     std::size_t start = 0;
@@ -225,59 +220,75 @@ std::optional<std::vector<std::string>> SplitPath(std::string_view path) {
         const auto part =
             path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (part.empty() || part.size() > kMaxKeyNameLength)
-            return std::nullopt;
+            return false;
         for (unsigned char c : part)
             if (c < 0x20)
-                return std::nullopt;
-        parts.emplace_back(part);
+                return false;
+        full += '\\';
+        full += part;
         if (slash == std::string_view::npos)
-            return parts;
+            return true;
         start = slash + 1;
     }
 }
 
 std::optional<std::string> FullPath(std::string_view path) {
     const auto slash = path.find('\\');
-    const auto root = CanonicalRoot(path.substr(0, slash));
-    if (!root)
+    auto full = CanonicalRoot(path.substr(0, slash));
+    if (!full)
         return std::nullopt;
-    std::string full = *root;
-    if (slash == std::string_view::npos)
-        return full;
-    const auto parts = SplitPath(path.substr(slash + 1));
-    if (!parts)
+    if (slash != std::string_view::npos && !AppendPath(*full, path.substr(slash + 1)))
         return std::nullopt;
-    for (const auto &p : *parts)
-        full += "\\" + p;
     return full;
 }
 
+namespace {
+
+// The lower-case form of a path to look up, in a buffer kept from one look to the next: every
+// registry call looks up its key, and a copy each time would cost a block each time.
+std::string_view LowerView(std::string_view path) {
+    thread_local std::string lower;
+    lower.assign(path);
+    for (char &c : lower)
+        c = core::AsciiLower(c);
+    return lower;
+}
+
+} // namespace
+
 const Key *Store::Find(std::string_view path) const {
-    const auto it = keys_.find(Lower(path));
+    const auto it = keys_.find(LowerView(path));
     return it == keys_.end() ? nullptr : &it->second;
 }
 
 Key *Store::Find(std::string_view path) {
-    const auto it = keys_.find(Lower(path));
+    const auto it = keys_.find(LowerView(path));
     return it == keys_.end() ? nullptr : &it->second;
 }
 
 Store::Store() {
     for (const auto &r : kRoots)
-        keys_[Lower(r.canonical)].path = r.canonical;
+        keys_[core::LowerCopy(r.canonical)].path = r.canonical;
 }
 
 Key &Store::Create(std::string_view path, bool *created) {
     if (created)
         *created = false;
+    const std::string lower = core::LowerCopy(path);
+    // A key is never made without its ancestors, so a key that is there needs no more looks.
+    if (const auto it = keys_.find(lower); it != keys_.end())
+        return it->second;
     Key *key = nullptr;
     std::size_t end = 0;
     do {
         end = path.find('\\', end + 1);
-        const auto prefix = path.substr(0, end);
-        auto [it, inserted] = keys_.try_emplace(Lower(prefix));
-        if (inserted)
-            it->second.path = std::string(prefix);
+        const auto prefix = std::string_view(lower).substr(0, end);
+        auto it = keys_.lower_bound(prefix);
+        const bool inserted = it == keys_.end() || it->first != prefix;
+        if (inserted) {
+            it = keys_.emplace_hint(it, std::string(prefix), Key());
+            it->second.path = std::string(path.substr(0, end));
+        }
         if (created)
             *created = inserted;
         key = &it->second;
