@@ -244,13 +244,20 @@ std::optional<std::string> FullPath(std::string_view path) {
 
 namespace {
 
+// Letters A to Z only, as core::AsciiLower, in a loop the compiler sees whole: paths are
+// lowered at every look, a call a character would cost more than the look.
+void LowerInPlace(std::string &text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+}
+
 // The lower-case form of a path to look up, in a buffer kept from one look to the next: every
 // registry call looks up its key, and a copy each time would cost a block each time.
 std::string_view LowerView(std::string_view path) {
     thread_local std::string lower;
     lower.assign(path);
-    for (char &c : lower)
-        c = core::AsciiLower(c);
+    LowerInPlace(lower);
     return lower;
 }
 
@@ -274,26 +281,34 @@ Store::Store() {
 Key &Store::Create(std::string_view path, bool *created) {
     if (created)
         *created = false;
-    const std::string lower = core::LowerCopy(path);
-    // A key is never made without its ancestors, so a key that is there needs no more looks.
-    if (const auto it = keys_.find(lower); it != keys_.end())
+    std::string lower(path);
+    LowerInPlace(lower);
+    // A key is never made without its ancestors: from the nearest one there, only the keys
+    // below it are missing.
+    auto end = lower.size();
+    auto it = keys_.find(lower);
+    if (it != keys_.end())
         return it->second;
-    Key *key = nullptr;
-    std::size_t end = 0;
-    do {
-        end = path.find('\\', end + 1);
-        const auto prefix = std::string_view(lower).substr(0, end);
-        auto it = keys_.lower_bound(prefix);
-        const bool inserted = it == keys_.end() || it->first != prefix;
-        if (inserted) {
-            it = keys_.emplace_hint(it, std::string(prefix), Key());
-            it->second.path = std::string(path.substr(0, end));
+    for (;;) {
+        const auto slash = lower.rfind('\\', end - 1);
+        if (slash == std::string::npos || slash == 0) {
+            end = 0;
+            break;
         }
-        if (created)
-            *created = inserted;
-        key = &it->second;
-    } while (end != std::string_view::npos);
-    return *key;
+        end = slash;
+        it = keys_.find(std::string_view(lower).substr(0, end));
+        if (it != keys_.end())
+            break;
+    }
+    do {
+        end = lower.find('\\', end + 1);
+        const auto prefix = std::string_view(lower).substr(0, end);
+        it = keys_.try_emplace(std::string(prefix)).first;
+        it->second.path = std::string(path.substr(0, end));
+    } while (end != std::string::npos);
+    if (created)
+        *created = true;
+    return it->second;
 }
 
 std::vector<const Key *> Store::Keys() const {
