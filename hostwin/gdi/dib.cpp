@@ -162,6 +162,42 @@ void ConvertRow(const Format &f, const std::uint8_t *row, int left, int right, s
     }
 }
 
+// Bytes that hold whole pixels at every depth (three and four bytes among them), and enough
+// of them that comparing them costs far less than converting them.
+constexpr std::uint64_t kPieceBytes = 192;
+
+// The pixels [left, right) of one stored row, a piece at a time: a piece whose bits are those
+// of the piece before (a flat colour, a block cleared past the end of a file) is a copy of its
+// pixels. Every piece starts at the same bit within its first byte, so equal bytes give equal
+// pixels; a piece that starts inside a byte ends inside one, which is compared too.
+void ConvertPieces(const Format &f, const std::uint8_t *row, int left, int right,
+                   std::uint32_t *o) {
+    const auto bits = static_cast<std::uint64_t>(f.bits);
+    if (bits == 0 || bits > 32) {
+        ConvertRow(f, row, left, right, o);
+        return;
+    }
+    const auto piece = static_cast<int>(kPieceBytes * 8 / bits);
+    if (right - left < 2 * piece) {
+        ConvertRow(f, row, left, right, o);
+        return;
+    }
+    const bool mid_byte = static_cast<std::uint64_t>(left) * bits % 8 != 0;
+    const std::size_t compared = kPieceBytes + (mid_byte ? 1 : 0);
+    const std::size_t piece_bytes = static_cast<std::size_t>(piece) * sizeof *o;
+    ConvertRow(f, row, left, left + piece, o);
+    int x = left + piece;
+    for (; right - x >= piece; x += piece) {
+        const std::uint8_t *bytes = row + static_cast<std::uint64_t>(x) * bits / 8;
+        std::uint32_t *out = o + (x - left);
+        if (std::memcmp(bytes - kPieceBytes, bytes, compared) == 0)
+            std::memcpy(out, out - piece, piece_bytes);
+        else
+            ConvertRow(f, row, x, x + piece, out);
+    }
+    ConvertRow(f, row, x, right, o + (x - left));
+}
+
 } // namespace
 
 std::optional<Format> ReadDimensions(const void *header) {
@@ -245,20 +281,41 @@ void Convert(const Format &f, const void *bits, std::uint64_t readable, int left
     const auto bits_per_pixel = static_cast<std::uint64_t>(f.bits);
     const std::uint64_t first_byte = static_cast<std::uint64_t>(aligned_left) * bits_per_pixel / 8;
     const std::uint64_t end_byte = (static_cast<std::uint64_t>(right) * bits_per_pixel + 7) / 8;
+    const std::uint64_t span = end_byte - first_byte;
+    const std::size_t row_bytes = static_cast<std::size_t>(right - left) * sizeof *out;
+    // Pixels depend on nothing but the bytes [first_byte, end_byte) of their row: a row whose
+    // bytes are those of the row before (a flat picture, a block cleared past the end of a
+    // file) is a copy of that row's pixels, as is a second row of which nothing is readable.
+    const std::uint8_t *previous_bytes = nullptr;
+    const std::uint32_t *previous = nullptr;
+    const std::uint32_t *unreadable = nullptr;
     std::vector<std::uint8_t> completed;
     for (int y = top; y < bottom; ++y, out += out_stride) {
         const std::uint64_t stored = f.top_down ? static_cast<std::uint64_t>(y)
                                                 : static_cast<std::uint64_t>(f.height - 1 - y);
         const std::uint64_t within = RowBytesWithin(stored, f.stride, readable);
         if (within >= end_byte) {
-            ConvertRow(f, base + stored * f.stride, left, right, out);
+            const std::uint8_t *row = base + stored * f.stride;
+            if (previous && std::memcmp(previous_bytes, row + first_byte, span) == 0) {
+                std::memcpy(out, previous, row_bytes);
+            } else {
+                ConvertPieces(f, row, left, right, out);
+                previous_bytes = row + first_byte;
+                previous = out;
+            }
             continue;
         }
-        completed.assign(end_byte - first_byte, 0);
+        if (within <= first_byte && unreadable) {
+            std::memcpy(out, unreadable, row_bytes);
+            continue;
+        }
+        completed.assign(span, 0);
         if (within > first_byte)
             std::memcpy(completed.data(), base + stored * f.stride + first_byte,
                         within - first_byte);
-        ConvertRow(f, completed.data(), left - aligned_left, right - aligned_left, out);
+        ConvertPieces(f, completed.data(), left - aligned_left, right - aligned_left, out);
+        if (within <= first_byte)
+            unreadable = out;
     }
 }
 
