@@ -160,6 +160,59 @@ TEST_P(RepeatedBytes, RowsPastTheBlockShowAsZeroBytes) {
     });
 }
 
+// A tall, narrow picture of one colour but for single rows, some next to each other, near the
+// ends of runs of 1, 2, 4, 8 ... alike rows: every row is kept, also in a bitmap wider than
+// the picture (whose rows do not touch) and in either row order. The rows have no padding and
+// differ in their last pixel, so that the last byte of a row counts.
+TEST(RepeatedRows, EveryRowIsKept) {
+    struct Case {
+        int bits;
+        int width; // a whole number of 32-bit words a row
+        bool top_down;
+        int bitmap_width; // the first header's width: the picture's own or more
+    };
+    const Case cases[] = {{1, 32, false, 32}, {1, 32, true, 32}, {8, 4, true, 4},
+                          {24, 4, false, 4},  {8, 4, false, 6},  {24, 4, true, 6}};
+    constexpr int kRows = 300;
+    const std::set<int> odd_rows = {0, 1, 4, 5, 12, 13, 29, 30, 62, 63, 64, 127, 128, 200, 299};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, top-down " + std::to_string(c.top_down) +
+                     ", bitmap " + std::to_string(c.bitmap_width));
+        ExpectScenario([&] {
+            std::vector<std::uint32_t> table;
+            if (c.bits <= 8)
+                for (int i = 0; i < (1 << c.bits); ++i)
+                    table.push_back(TableColour(i));
+            const auto value = [&](int x, int y) {
+                const bool odd = odd_rows.count(y) && x == c.width - 1;
+                if (c.bits <= 8)
+                    return odd ? 0u : 1u;
+                return odd ? 0x00F0E0D0u : 0x00406080u;
+            };
+            const auto dib = MakeDib(c.width, c.top_down ? -kRows : kRows, c.bits, table, value);
+            const gdi_test::Guarded info(dib.info), bits(dib.bits);
+            BITMAPINFOHEADER header = *info.as<BITMAPINFOHEADER>();
+            header.biWidth = c.bitmap_width;
+            HBITMAP made = CreateDIBitmap(nullptr, &header, CBM_INIT, bits.data(),
+                                          info.as<BITMAPINFO>(), DIB_RGB_COLORS);
+            ASSERT_NE(made, nullptr);
+            const auto image = hostwin::testing::ReadBitmap(made);
+            ASSERT_TRUE(image.has_value());
+            ASSERT_EQ(image->width, c.bitmap_width);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = 0; x < c.bitmap_width; ++x) {
+                    const std::uint32_t want = x >= c.width ? 0u
+                                               : c.bits <= 8
+                                                   ? TableColour(static_cast<int>(value(x, y)))
+                                                   : value(x, y);
+                    ASSERT_EQ(image->pixels[static_cast<std::size_t>(y) * c.bitmap_width + x], want)
+                        << x << "," << y;
+                }
+            DeleteObject(made);
+        });
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Gdi, RepeatedBytes, ::testing::Values(1, 4, 8, 16, 24, 32),
                          [](const auto &info) { return std::to_string(info.param) + "bit"; });
 
