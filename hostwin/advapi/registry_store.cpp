@@ -3,7 +3,9 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace hostwin::advapi {
 
@@ -214,6 +216,7 @@ bool AppendPath(std::string &full, std::string_view path) {
         return true;
     if (path.back() == '\\')
         path.remove_suffix(1);
+    full.reserve(full.size() + 1 + path.size());
     std::size_t start = 0;
     for (;;) {
         const auto slash = path.find('\\', start);
@@ -244,12 +247,32 @@ std::optional<std::string> FullPath(std::string_view path) {
 
 namespace {
 
-// Letters A to Z only, as core::AsciiLower, in a loop the compiler sees whole: paths are
-// lowered at every look, a call a character would cost more than the look.
+// Letters A to Z only, as core::AsciiLower. Paths are lowered at every look and may be long:
+// eight bytes are done at a time by arithmetic on a 64-bit word, no byte's sum carrying into
+// the next. A byte's top bit is set in `from_a` for 'A' and above, in `past_z` above 'Z'
+// (both of its low seven bits), and in `ascii` below 0x80; where all three say so, the byte
+// gains 0x20.
 void LowerInPlace(std::string &text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    constexpr std::uint64_t kTop = 0x8080808080808080;
+    constexpr std::uint64_t kToA = 0x0101010101010101 * (0x80 - 'A');
+    constexpr std::uint64_t kPastZ = 0x0101010101010101 * (0x7F - 'Z');
+    char *p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        const std::uint64_t low = word & kLow7;
+        const std::uint64_t from_a = low + kToA;
+        const std::uint64_t past_z = low + kPastZ;
+        const std::uint64_t ascii = ~word;
+        word |= (from_a & ~past_z & ascii & kTop) >> 2;
+        std::memcpy(p + i, &word, sizeof word);
+    }
+    for (; i < n; ++i)
+        if (p[i] >= 'A' && p[i] <= 'Z')
+            p[i] = static_cast<char>(p[i] - 'A' + 'a');
 }
 
 // The lower-case form of a path to look up, in a buffer kept from one look to the next: every

@@ -122,6 +122,63 @@ TEST(Registry, NamesIgnoreCaseAndValuesKeepTypeAndBytes) {
     });
 }
 
+// Only the letters A to Z fold in a key path, wherever they stand in it: the characters just
+// outside them ('@' '[' and '`' '{'), and bytes with the top bit set, are found only as they
+// are. The path is long enough to be lowered eight bytes at a time, with a rest.
+TEST(Registry, KeyPathsFoldOnlyTheLettersAToZ) {
+    password_test::RunIsolated([] {
+        const std::string made = "Software\\Az@[`{\xC1\xDA\xE1\xFA"
+                                 "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q";
+        HKEY key = Create(HKEY_CURRENT_USER, made.c_str());
+        RegCloseKey(key);
+        struct Case {
+            std::string path;
+            LSTATUS status;
+        };
+        const Case cases[] = {
+            {made, ERROR_SUCCESS},
+            {"SOFTWARE\\aZ@[`{\xC1\xDA\xE1\xFA"
+             "aBcDeFgHiJkLmNoPqRsTuVwXyZ\\q",
+             ERROR_SUCCESS},
+            {"software\\az@[`{\xC1\xDA\xE1\xFA"
+             "abcdefghijklmnopqrstuvwxyz\\q",
+             ERROR_SUCCESS},
+            {"Software\\Az`[`{\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@{`{\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[@{\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`[\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xE1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xC1\xFA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xC1\xDA\xC1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xC1\xDA\xE1\xDA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.path);
+            key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, c.path.c_str(), 0, KEY_READ, &key),
+                      c.status);
+            if (key)
+                RegCloseKey(key);
+        }
+    });
+}
+
 // Handles are checked: a closed or made-up handle, a root the runtime does not keep, a bad path.
 TEST(Registry, HandlesAndPathsAreValidated) {
     password_test::RunIsolated([] {
