@@ -211,28 +211,48 @@ std::optional<std::string> CanonicalRoot(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether a byte is below 0x20, eight bytes at a time: taking 0x20 from every byte of a word
+// sets the top bit of such a byte (and may set it above one), never of a word without one.
+bool HasControl(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTop = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word - kOnes * 0x20) & ~word & kTop)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool AppendPath(std::string &full, std::string_view path) {
     if (path.empty())
         return true;
     if (path.back() == '\\')
         path.remove_suffix(1);
-    full.reserve(full.size() + 1 + path.size());
-    std::size_t start = 0;
-    for (;;) {
+    if (HasControl(path))
+        return false;
+    for (std::size_t start = 0;;) {
         const auto slash = path.find('\\', start);
-        const auto part =
-            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-        if (part.empty() || part.size() > kMaxKeyNameLength)
+        const auto length = (slash == std::string_view::npos ? path.size() : slash) - start;
+        if (length == 0 || length > kMaxKeyNameLength)
             return false;
-        for (unsigned char c : part)
-            if (c < 0x20)
-                return false;
-        full += '\\';
-        full += part;
         if (slash == std::string_view::npos)
-            return true;
+            break;
         start = slash + 1;
     }
+    // The names checked are the path as it stands, one '\\' between each two.
+    full += '\\';
+    full += path;
+    return true;
 }
 
 std::optional<std::string> FullPath(std::string_view path) {

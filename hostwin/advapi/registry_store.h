@@ -33,9 +33,9 @@ struct Key {
 // Gives the canonical root name for a long or short spelling (HKCU, HKLM), any case.
 std::optional<std::string> CanonicalRoot(std::string_view name);
 
-// Appends the components of a relative "a\b" to `full`, each after a '\'; false for an empty
-// component in the middle, a component longer than the platform allows or one holding a
-// control character (`full` then holds the components before it). A trailing '\' is allowed.
+// Appends the components of a relative "a\b" to `full`, each after a '\'; false, with `full`
+// as it was, for an empty component in the middle, a component longer than the platform
+// allows or one holding a control character. A trailing '\' is allowed.
 bool AppendPath(std::string &full, std::string_view path);
 
 // "HKCU\a\b\" as the store names it, "HKEY_CURRENT_USER\a\b"; nullopt for no known root or

@@ -179,6 +179,41 @@ TEST(Registry, KeyPathsFoldOnlyTheLettersAToZ) {
     });
 }
 
+// A key name is checked wherever it stands in a path, and however long the path: a control
+// character (0x01 to 0x1F) anywhere, an empty name or one of more than 255 characters makes
+// the path bad; 0x20, 0x7F and bytes above are names' own characters.
+TEST(Registry, KeyNamesAreCheckedWhereverTheyStand) {
+    password_test::RunIsolated([] {
+        const std::string long_name(255, 'n');
+        struct Case {
+            std::string path;
+            LSTATUS status;
+        };
+        const std::vector<Case> cases = {
+            {"Software\\Plain name", ERROR_SUCCESS},
+            {"Software\\With \x7F and \x80\xFF", ERROR_SUCCESS},
+            {"Software\\" + long_name, ERROR_SUCCESS},
+            {"Software\\" + long_name + "n", ERROR_BAD_PATHNAME},
+            {"Software\\Ab\x1F", ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefgh\\ijklmno\x01pqrstuv", ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefgh\\ijklmnop\x10", ERROR_BAD_PATHNAME},
+            {std::string("Software\\Abcdefgh\\ij\0k", 23), ERROR_SUCCESS}, // ends at the NUL
+            {"Software\\\x1F"
+             "bcdefghijklmnopq",
+             ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefghijklmnop\\\\q", ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefghijklmnop\\", ERROR_SUCCESS},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.path);
+            HKEY key = nullptr;
+            EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, c.path.c_str(), &key), c.status);
+            if (key)
+                RegCloseKey(key);
+        }
+    });
+}
+
 // Handles are checked: a closed or made-up handle, a root the runtime does not keep, a bad path.
 TEST(Registry, HandlesAndPathsAreValidated) {
     password_test::RunIsolated([] {
