@@ -7,7 +7,9 @@
 
 #include "advapi/registry_store.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -37,7 +39,12 @@ void RemoveHome() {
 void WriteFile(const std::uint8_t *data, std::size_t size) {
     unlink(file_path.c_str());
     const int fd = open(file_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    Check(fd >= 0);
+    if (fd < 0) {
+        // Not the registry's fault (its home went away under the run, for one): say which.
+        std::fprintf(stderr, "registry_file_fuzz: cannot write %s: %s\n", file_path.c_str(),
+                     std::strerror(errno));
+        std::abort();
+    }
     Check(size == 0 || write(fd, data, size) == static_cast<ssize_t>(size));
     close(fd);
 }

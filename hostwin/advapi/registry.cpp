@@ -81,12 +81,9 @@ std::optional<std::string> Below(const OpenKey &base, LPCSTR sub) {
         return base.path;
     if (*sub == '\\')
         return std::nullopt;
-    const auto parts = SplitPath(sub);
-    if (!parts)
-        return std::nullopt;
     std::string path = base.path;
-    for (const auto &p : *parts)
-        path += "\\" + p;
+    if (!AppendPath(path, sub))
+        return std::nullopt;
     return path;
 }
 

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,12 +25,15 @@ constexpr const char kFileName[] = "registry.txt";
 constexpr const char kLockName[] = "registry.lock";
 constexpr const char kSettingsVariable[] = "HOSTWIN_REGISTRY_SET";
 
-// Which file the cached contents came from: a replaced file has a new inode.
+// Which file the cached contents came from: a replaced file has a new inode, a file written in
+// place a new size or time, and one whose rights changed (which may no longer open) a new
+// change time.
 struct Signature {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t mtime_ns = 0;
+    std::int64_t ctime_ns = 0;
     bool operator==(const Signature &) const = default;
 };
 
@@ -48,13 +53,27 @@ std::filesystem::path FilePath() {
     return dir.empty() ? dir : dir / kFileName;
 }
 
+std::int64_t Nanoseconds(const timespec &time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+Signature SignatureOf(const struct stat &st) {
+    return Signature{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim),
+                     Nanoseconds(st.st_ctim)};
+}
+
 std::optional<Signature> SignatureOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0)
         return std::nullopt;
-    return Signature{st.st_dev, st.st_ino, st.st_size,
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                         st.st_mtim.tv_nsec};
+    return SignatureOf(st);
+}
+
+std::optional<Signature> SignatureOf(const std::filesystem::path &path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return SignatureOf(st);
 }
 
 std::string ReadAll(int fd) {
@@ -70,10 +89,12 @@ std::string ReadAll(int fd) {
     }
 }
 
-// Brings the cache up to the file; a missing file is an empty registry.
-void Refresh(Cache &cache) {
-    const auto path = FilePath();
-    if (path.empty())
+// Brings the cache up to the file at `path`; a missing file is an empty registry. Every
+// registry call comes here, so a file that is still the one read is known by its status alone;
+// what is read is known by the status of the open file, which another process may have
+// replaced since.
+void Refresh(Cache &cache, const std::filesystem::path &path) {
+    if (const auto seen = SignatureOf(path); seen && cache.signature && *seen == *cache.signature)
         return;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -108,13 +129,8 @@ bool WriteAll(int fd, const std::string &text) {
     return true;
 }
 
-bool Save(Cache &cache, const Store &store) {
-    const auto path = FilePath();
-    if (path.empty()) {
-        // No data directory: the registry lives as long as the process.
-        cache.store = store;
-        return true;
-    }
+// Replaces the file at `path` with `store`; the file stays as it was when that fails.
+bool Save(const Store &store, const std::filesystem::path &path) {
     auto temp = path;
     temp += "." + std::to_string(getpid()) + ".tmp";
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -126,20 +142,13 @@ bool Save(Cache &cache, const Store &store) {
         unlink(temp.c_str());
         return false;
     }
-    cache.store = store;
-    cache.signature.reset();
-    if (const int check = open(path.c_str(), O_RDONLY | O_CLOEXEC); check >= 0) {
-        cache.signature = SignatureOf(check);
-        close(check);
-    }
     return true;
 }
 
 // Serialises read-modify-write between processes of the same home.
 class FileLock {
   public:
-    FileLock() {
-        const auto dir = core::DataDirectory();
+    explicit FileLock(const std::filesystem::path &dir) {
         if (dir.empty())
             return;
         fd_ = open((dir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -160,12 +169,40 @@ class FileLock {
 };
 
 bool ModifyNow(Cache &cache, const std::function<bool(Store &)> &change) {
-    FileLock lock;
-    Refresh(cache);
-    Store copy = cache.store;
-    if (!change(copy))
+    const auto dir = core::DataDirectory();
+    FileLock lock(dir);
+    if (dir.empty()) {
+        // No data directory: the registry lives as long as the process.
+        Store copy = cache.store;
+        if (!change(copy))
+            return false;
+        cache.store = std::move(copy);
+        return true;
+    }
+    const auto path = dir / kFileName;
+    Refresh(cache, path);
+    // Contents that came from the file are changed where they are: should the write fail,
+    // the file, which a failed write leaves alone, gives them back. Contents no file holds
+    // (no file yet, or values this process kept while it had no home) need a copy for that.
+    const bool from_file = cache.signature.has_value();
+    std::optional<Store> copy;
+    if (!from_file)
+        copy = cache.store;
+    Store &changed = from_file ? cache.store : *copy;
+    if (!change(changed))
         return false;
-    return Save(cache, copy);
+    if (!Save(changed, path)) {
+        if (from_file) {
+            cache.store = Store();
+            cache.signature.reset();
+            Refresh(cache, path);
+        }
+        return false;
+    }
+    if (!from_file)
+        cache.store = std::move(*copy);
+    cache.signature = SignatureOf(path);
+    return true;
 }
 
 void Start(Cache &cache) {
@@ -213,7 +250,8 @@ void ApplyOne(std::string_view entry) {
 const Store &Current() {
     auto &cache = State();
     Start(cache);
-    Refresh(cache);
+    if (const auto path = FilePath(); !path.empty())
+        Refresh(cache, path);
     return cache.store;
 }
 

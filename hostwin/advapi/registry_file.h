@@ -14,6 +14,7 @@ const Store &Current();
 
 // Runs `change` on the latest contents; when it reports a change, writes the file. False when
 // the change was refused or the file could not be written (the change is then not kept).
+// A change that refuses leaves the contents as it found them.
 bool Modify(const std::function<bool(Store &)> &change);
 
 // Applies entries "ROOT\key path\value name=data" (data as ParseTypedData reads it, or "-" to

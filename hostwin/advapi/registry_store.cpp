@@ -3,7 +3,9 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace hostwin::advapi {
 
@@ -177,10 +179,6 @@ std::string FormatData(const Value &v) {
     return prefix + HexList(v.data);
 }
 
-std::string Lower(std::string_view path) {
-    return core::LowerCopy(path);
-}
-
 } // namespace
 
 const Value *Key::Find(std::string_view name) const {
@@ -213,76 +211,147 @@ std::optional<std::string> CanonicalRoot(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> SplitPath(std::string_view path) {
-    std::vector<std::string> parts;
+namespace {
+
+// Whether a byte is below 0x20, eight bytes at a time: taking 0x20 from every byte of a word
+// sets the top bit of such a byte (and may set it above one), never of a word without one.
+bool HasControl(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTop = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word - kOnes * 0x20) & ~word & kTop)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool AppendPath(std::string &full, std::string_view path) {
     if (path.empty())
-        return parts;
+        return true;
     if (path.back() == '\\')
         path.remove_suffix(1);
-    std::size_t start = 0;
-    for (;;) {
+    if (HasControl(path))
+        return false;
+    for (std::size_t start = 0;;) {
         const auto slash = path.find('\\', start);
-        const auto part =
-            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-        if (part.empty() || part.size() > kMaxKeyNameLength)
-            return std::nullopt;
-        for (unsigned char c : part)
-            if (c < 0x20)
-                return std::nullopt;
-        parts.emplace_back(part);
+        const auto length = (slash == std::string_view::npos ? path.size() : slash) - start;
+        if (length == 0 || length > kMaxKeyNameLength)
+            return false;
         if (slash == std::string_view::npos)
-            return parts;
+            break;
         start = slash + 1;
     }
+    // The names checked are the path as it stands, one '\\' between each two.
+    full += '\\';
+    full += path;
+    return true;
 }
 
 std::optional<std::string> FullPath(std::string_view path) {
     const auto slash = path.find('\\');
-    const auto root = CanonicalRoot(path.substr(0, slash));
-    if (!root)
+    auto full = CanonicalRoot(path.substr(0, slash));
+    if (!full)
         return std::nullopt;
-    std::string full = *root;
-    if (slash == std::string_view::npos)
-        return full;
-    const auto parts = SplitPath(path.substr(slash + 1));
-    if (!parts)
+    if (slash != std::string_view::npos && !AppendPath(*full, path.substr(slash + 1)))
         return std::nullopt;
-    for (const auto &p : *parts)
-        full += "\\" + p;
     return full;
 }
 
+namespace {
+
+// Letters A to Z only, as core::AsciiLower. Paths are lowered at every look and may be long:
+// eight bytes are done at a time by arithmetic on a 64-bit word, no byte's sum carrying into
+// the next. A byte's top bit is set in `from_a` for 'A' and above, in `past_z` above 'Z'
+// (both of its low seven bits), and in `ascii` below 0x80; where all three say so, the byte
+// gains 0x20.
+void LowerInPlace(std::string &text) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    constexpr std::uint64_t kTop = 0x8080808080808080;
+    constexpr std::uint64_t kToA = 0x0101010101010101 * (0x80 - 'A');
+    constexpr std::uint64_t kPastZ = 0x0101010101010101 * (0x7F - 'Z');
+    char *p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        const std::uint64_t low = word & kLow7;
+        const std::uint64_t from_a = low + kToA;
+        const std::uint64_t past_z = low + kPastZ;
+        const std::uint64_t ascii = ~word;
+        word |= (from_a & ~past_z & ascii & kTop) >> 2;
+        std::memcpy(p + i, &word, sizeof word);
+    }
+    for (; i < n; ++i)
+        if (p[i] >= 'A' && p[i] <= 'Z')
+            p[i] = static_cast<char>(p[i] - 'A' + 'a');
+}
+
+// The lower-case form of a path to look up, in a buffer kept from one look to the next: every
+// registry call looks up its key, and a copy each time would cost a block each time.
+std::string_view LowerView(std::string_view path) {
+    thread_local std::string lower;
+    lower.assign(path);
+    LowerInPlace(lower);
+    return lower;
+}
+
+} // namespace
+
 const Key *Store::Find(std::string_view path) const {
-    const auto it = keys_.find(Lower(path));
+    const auto it = keys_.find(LowerView(path));
     return it == keys_.end() ? nullptr : &it->second;
 }
 
 Key *Store::Find(std::string_view path) {
-    const auto it = keys_.find(Lower(path));
+    const auto it = keys_.find(LowerView(path));
     return it == keys_.end() ? nullptr : &it->second;
 }
 
 Store::Store() {
     for (const auto &r : kRoots)
-        keys_[Lower(r.canonical)].path = r.canonical;
+        keys_[core::LowerCopy(r.canonical)].path = r.canonical;
 }
 
 Key &Store::Create(std::string_view path, bool *created) {
     if (created)
         *created = false;
-    Key *key = nullptr;
-    std::size_t end = 0;
+    std::string lower(path);
+    LowerInPlace(lower);
+    // A key is never made without its ancestors: from the nearest one there, only the keys
+    // below it are missing.
+    auto end = lower.size();
+    auto it = keys_.find(lower);
+    if (it != keys_.end())
+        return it->second;
+    for (;;) {
+        const auto slash = lower.rfind('\\', end - 1);
+        if (slash == std::string::npos || slash == 0) {
+            end = 0;
+            break;
+        }
+        end = slash;
+        it = keys_.find(std::string_view(lower).substr(0, end));
+        if (it != keys_.end())
+            break;
+    }
     do {
-        end = path.find('\\', end + 1);
-        const auto prefix = path.substr(0, end);
-        auto [it, inserted] = keys_.try_emplace(Lower(prefix));
-        if (inserted)
-            it->second.path = std::string(prefix);
-        if (created)
-            *created = inserted;
-        key = &it->second;
-    } while (end != std::string_view::npos);
-    return *key;
+        end = lower.find('\\', end + 1);
+        const auto prefix = std::string_view(lower).substr(0, end);
+        it = keys_.try_emplace(std::string(prefix)).first;
+        it->second.path = std::string(path.substr(0, end));
+    } while (end != std::string::npos);
+    if (created)
+        *created = true;
+    return it->second;
 }
 
 std::vector<const Key *> Store::Keys() const {

@@ -33,9 +33,10 @@ struct Key {
 // Gives the canonical root name for a long or short spelling (HKCU, HKLM), any case.
 std::optional<std::string> CanonicalRoot(std::string_view name);
 
-// Splits "Root\a\b" (or a relative "a\b") into components; nullopt for an empty component
-// in the middle or a component longer than the platform allows. A trailing '\' is allowed.
-std::optional<std::vector<std::string>> SplitPath(std::string_view path);
+// Appends the components of a relative "a\b" to `full`, each after a '\'; false, with `full`
+// as it was, for an empty component in the middle, a component longer than the platform
+// allows or one holding a control character. A trailing '\' is allowed.
+bool AppendPath(std::string &full, std::string_view path);
 
 // "HKCU\a\b\" as the store names it, "HKEY_CURRENT_USER\a\b"; nullopt for no known root or
 // a malformed path.
@@ -58,7 +59,8 @@ class Store {
     static Store Parse(std::string_view text);
 
   private:
-    std::map<std::string, Key> keys_; // by lower-case path
+    // By lower-case path; found from a lower-case view without a copy of the key.
+    std::map<std::string, Key, std::less<>> keys_;
 };
 
 // Reads "dword:1", "dword:0x10", "sz:text", "hex:01,02" or "hex(N):..." into a value's type

@@ -162,6 +162,42 @@ void ConvertRow(const Format &f, const std::uint8_t *row, int left, int right, s
     }
 }
 
+// Bytes that hold whole pixels at every depth (three and four bytes among them), and enough
+// of them that comparing them costs far less than converting them.
+constexpr std::uint64_t kPieceBytes = 192;
+
+// The pixels [left, right) of one stored row, a piece at a time: a piece whose bits are those
+// of the piece before (a flat colour, a block cleared past the end of a file) is a copy of its
+// pixels. Every piece starts at the same bit within its first byte, so equal bytes give equal
+// pixels; a piece that starts inside a byte ends inside one, which is compared too.
+void ConvertPieces(const Format &f, const std::uint8_t *row, int left, int right,
+                   std::uint32_t *o) {
+    const auto bits = static_cast<std::uint64_t>(f.bits);
+    if (bits == 0 || bits > 32) {
+        ConvertRow(f, row, left, right, o);
+        return;
+    }
+    const auto piece = static_cast<int>(kPieceBytes * 8 / bits);
+    if (right - left < 2 * piece) {
+        ConvertRow(f, row, left, right, o);
+        return;
+    }
+    const bool mid_byte = static_cast<std::uint64_t>(left) * bits % 8 != 0;
+    const std::size_t compared = kPieceBytes + (mid_byte ? 1 : 0);
+    const std::size_t piece_bytes = static_cast<std::size_t>(piece) * sizeof *o;
+    ConvertRow(f, row, left, left + piece, o);
+    int x = left + piece;
+    for (; right - x >= piece; x += piece) {
+        const std::uint8_t *bytes = row + static_cast<std::uint64_t>(x) * bits / 8;
+        std::uint32_t *out = o + (x - left);
+        if (std::memcmp(bytes - kPieceBytes, bytes, compared) == 0)
+            std::memcpy(out, out - piece, piece_bytes);
+        else
+            ConvertRow(f, row, x, x + piece, out);
+    }
+    ConvertRow(f, row, x, right, o + (x - left));
+}
+
 } // namespace
 
 std::optional<Format> ReadDimensions(const void *header) {
@@ -234,6 +270,54 @@ bool BitsCover(const Format &format, std::uint64_t available) {
     return format.image_bytes <= vouched && format.image_bytes <= available;
 }
 
+namespace {
+
+std::uint64_t StoredRow(const Format &f, std::int64_t y) {
+    return f.top_down ? static_cast<std::uint64_t>(y)
+                      : static_cast<std::uint64_t>(f.height - 1 - y);
+}
+
+// How many of the rows after row y (up to row `last`) hold the very bytes of row y, counting
+// whole rows that are all readable. Rows that repeat are one block of memory that equals
+// itself a row further on, so a few compares of ever more rows at once find them.
+std::int64_t RepeatsAfter(const Format &f, const std::uint8_t *base, std::uint64_t readable,
+                          std::int64_t y, std::int64_t last) {
+    std::int64_t known = 0;
+    const std::int64_t remaining = last - y;
+    while (known < remaining) {
+        const std::int64_t want = std::min(remaining, known + std::max<std::int64_t>(known, 1));
+        const std::uint64_t a = StoredRow(f, y + known), b = StoredRow(f, y + want);
+        const std::uint64_t low = std::min(a, b), high = std::max(a, b);
+        if (high >= readable / f.stride)
+            break;
+        if (std::memcmp(base + low * f.stride, base + (low + 1) * f.stride,
+                        (high - low) * f.stride) != 0)
+            break;
+        known = want;
+    }
+    return known;
+}
+
+// Copies the pixels of the row at `from` into the `count` rows after it, rows `out_stride`
+// pixels apart; rows that touch are filled by copies that double each time.
+void RepeatRow(std::uint32_t *from, std::int64_t count, std::size_t width, std::size_t out_stride) {
+    if (out_stride != width) {
+        for (std::int64_t i = 1; i <= count; ++i)
+            std::memcpy(from + static_cast<std::size_t>(i) * out_stride, from,
+                        width * sizeof *from);
+        return;
+    }
+    const auto total = static_cast<std::size_t>(count + 1);
+    std::size_t done = 1;
+    while (done < total) {
+        const std::size_t n = std::min(done, total - done);
+        std::memcpy(from + done * width, from, n * width * sizeof *from);
+        done += n;
+    }
+}
+
+} // namespace
+
 void Convert(const Format &f, const void *bits, std::uint64_t readable, int left, int top,
              int right, int bottom, std::uint32_t *out, std::size_t out_stride) {
     if (right <= left)
@@ -245,20 +329,47 @@ void Convert(const Format &f, const void *bits, std::uint64_t readable, int left
     const auto bits_per_pixel = static_cast<std::uint64_t>(f.bits);
     const std::uint64_t first_byte = static_cast<std::uint64_t>(aligned_left) * bits_per_pixel / 8;
     const std::uint64_t end_byte = (static_cast<std::uint64_t>(right) * bits_per_pixel + 7) / 8;
+    const std::uint64_t span = end_byte - first_byte;
+    const auto width = static_cast<std::size_t>(right - left);
+    // Pixels depend on nothing but the bytes [first_byte, end_byte) of their row: a row whose
+    // bytes are those of the row before (a flat picture, a block cleared past the end of a
+    // file) is a copy of that row's pixels, as is a second row of which nothing is readable.
+    const std::uint8_t *previous_bytes = nullptr;
+    const std::uint32_t *previous = nullptr;
+    const std::uint32_t *unreadable = nullptr;
     std::vector<std::uint8_t> completed;
     for (int y = top; y < bottom; ++y, out += out_stride) {
-        const std::uint64_t stored = f.top_down ? static_cast<std::uint64_t>(y)
-                                                : static_cast<std::uint64_t>(f.height - 1 - y);
+        const std::uint64_t stored = StoredRow(f, y);
         const std::uint64_t within = RowBytesWithin(stored, f.stride, readable);
         if (within >= end_byte) {
-            ConvertRow(f, base + stored * f.stride, left, right, out);
+            const std::uint8_t *row = base + stored * f.stride;
+            if (previous && std::memcmp(previous_bytes, row + first_byte, span) == 0) {
+                std::memcpy(out, previous, width * sizeof *out);
+            } else {
+                ConvertPieces(f, row, left, right, out);
+                previous_bytes = row + first_byte;
+                previous = out;
+            }
+            // Many rows alike (a tall picture of one colour) are copied together.
+            if (const std::int64_t repeats = RepeatsAfter(f, base, readable, y, bottom - 1)) {
+                RepeatRow(out, repeats, width, out_stride);
+                y += static_cast<int>(repeats);
+                out += static_cast<std::size_t>(repeats) * out_stride;
+                previous = out;
+            }
             continue;
         }
-        completed.assign(end_byte - first_byte, 0);
+        if (within <= first_byte && unreadable) {
+            std::memcpy(out, unreadable, width * sizeof *out);
+            continue;
+        }
+        completed.assign(span, 0);
         if (within > first_byte)
             std::memcpy(completed.data(), base + stored * f.stride + first_byte,
                         within - first_byte);
-        ConvertRow(f, completed.data(), left - aligned_left, right - aligned_left, out);
+        ConvertPieces(f, completed.data(), left - aligned_left, right - aligned_left, out);
+        if (within <= first_byte)
+            unreadable = out;
     }
 }
 

@@ -50,7 +50,8 @@ bool BitsCover(const Format &format, std::uint64_t available = kUnbounded);
 
 // Converts the image rows [top, bottom) (counted from the top) and columns [left, right) into
 // pixels, `out` holding right - left pixels a row, `out_stride` pixels apart. Only the first
-// `readable` bytes from `bits` are read; the rows' bytes past them count as zero.
+// `readable` bytes from `bits` are read; the rows' bytes past them count as zero. `out` may not
+// overlap the rows.
 void Convert(const Format &format, const void *bits, std::uint64_t readable, int left, int top,
              int right, int bottom, std::uint32_t *out, std::size_t out_stride);
 

@@ -5,10 +5,15 @@
 
 #include <hostwin/testing.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace ht = hostwin::testing;
 
@@ -114,6 +119,98 @@ TEST(Registry, NamesIgnoreCaseAndValuesKeepTypeAndBytes) {
                             "\"Blob\"=\"x\"\n"),
                   std::string::npos)
             << text;
+    });
+}
+
+// Only the letters A to Z fold in a key path, wherever they stand in it: the characters just
+// outside them ('@' '[' and '`' '{'), and bytes with the top bit set, are found only as they
+// are. The path is long enough to be lowered eight bytes at a time, with a rest.
+TEST(Registry, KeyPathsFoldOnlyTheLettersAToZ) {
+    password_test::RunIsolated([] {
+        const std::string made = "Software\\Az@[`{\xC1\xDA\xE1\xFA"
+                                 "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q";
+        HKEY key = Create(HKEY_CURRENT_USER, made.c_str());
+        RegCloseKey(key);
+        struct Case {
+            std::string path;
+            LSTATUS status;
+        };
+        const Case cases[] = {
+            {made, ERROR_SUCCESS},
+            {"SOFTWARE\\aZ@[`{\xC1\xDA\xE1\xFA"
+             "aBcDeFgHiJkLmNoPqRsTuVwXyZ\\q",
+             ERROR_SUCCESS},
+            {"software\\az@[`{\xC1\xDA\xE1\xFA"
+             "abcdefghijklmnopqrstuvwxyz\\q",
+             ERROR_SUCCESS},
+            {"Software\\Az`[`{\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@{`{\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[@{\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`[\xC1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xE1\xDA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xC1\xFA\xE1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xC1\xDA\xC1\xFA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+            {"Software\\Az@[`{\xC1\xDA\xE1\xDA"
+             "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q",
+             ERROR_FILE_NOT_FOUND},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.path);
+            key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, c.path.c_str(), 0, KEY_READ, &key),
+                      c.status);
+            if (key)
+                RegCloseKey(key);
+        }
+    });
+}
+
+// A key name is checked wherever it stands in a path, and however long the path: a control
+// character (0x01 to 0x1F) anywhere, an empty name or one of more than 255 characters makes
+// the path bad; 0x20, 0x7F and bytes above are names' own characters.
+TEST(Registry, KeyNamesAreCheckedWhereverTheyStand) {
+    password_test::RunIsolated([] {
+        const std::string long_name(255, 'n');
+        struct Case {
+            std::string path;
+            LSTATUS status;
+        };
+        const std::vector<Case> cases = {
+            {"Software\\Plain name", ERROR_SUCCESS},
+            {"Software\\With \x7F and \x80\xFF", ERROR_SUCCESS},
+            {"Software\\" + long_name, ERROR_SUCCESS},
+            {"Software\\" + long_name + "n", ERROR_BAD_PATHNAME},
+            {"Software\\Ab\x1F", ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefgh\\ijklmno\x01pqrstuv", ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefgh\\ijklmnop\x10", ERROR_BAD_PATHNAME},
+            {std::string("Software\\Abcdefgh\\ij\0k", 23), ERROR_SUCCESS}, // ends at the NUL
+            {"Software\\\x1F"
+             "bcdefghijklmnopq",
+             ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefghijklmnop\\\\q", ERROR_BAD_PATHNAME},
+            {"Software\\Abcdefghijklmnop\\", ERROR_SUCCESS},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.path);
+            HKEY key = nullptr;
+            EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, c.path.c_str(), &key), c.status);
+            if (key)
+                RegCloseKey(key);
+        }
     });
 }
 
@@ -331,6 +428,155 @@ TEST(Registry, AHandWrittenFileIsReadLineByLine) {
             EXPECT_EQ(written.find('\0'), std::string::npos);
         },
         home);
+}
+
+// A process that has read the file sees every later change of it: a file written in place
+// (same inode) with another size, or the same size at a later time, a replaced one, and none.
+TEST(Registry, AFileChangedUnderAProcessIsReadAgain) {
+    password_test::RunIsolated([] {
+        const std::string path = Home() + "/registry.txt";
+        HKEY key = Create(HKEY_CURRENT_USER, "Watched");
+        ASSERT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE *>("first"), 6),
+                  ERROR_SUCCESS);
+        const auto in_place = [&](const std::string &text, bool later) {
+            struct stat before {};
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            {
+                std::fstream file(path, std::ios::in | std::ios::out | std::ios::trunc);
+                file << text;
+            }
+            struct stat after {};
+            ASSERT_EQ(stat(path.c_str(), &after), 0);
+            ASSERT_EQ(after.st_ino, before.st_ino) << "written in place";
+            if (later) {
+                // A time well past the write's own, as a clock of coarse steps may not move.
+                const timespec times[2] = {{before.st_mtim.tv_sec + 10, 0},
+                                           {before.st_mtim.tv_sec + 10, 0}};
+                ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            }
+        };
+        const auto replaced = [&](const std::string &text) {
+            {
+                std::ofstream file(path + ".new");
+                file << text;
+            }
+            ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+        };
+        struct Case {
+            const char *what;
+            std::function<void()> change;
+            const char *value; // null: no such value any more
+        };
+        const Case cases[] = {
+            {"in place, longer", [&] { in_place("[HKCU\\Watched]\n\"v\"=sz:second\n", false); },
+             "second"},
+            {"in place, same size, later",
+             [&] { in_place("[HKCU\\Watched]\n\"v\"=sz:thirds\n", true); }, "thirds"},
+            {"replaced", [&] { replaced("[HKCU\\Watched]\n\"v\"=sz:fourth\n"); }, "fourth"},
+            {"removed", [&] { std::filesystem::remove(path); }, nullptr},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            c.change();
+            char text[16] = {};
+            DWORD size = sizeof text;
+            const LSTATUS status =
+                RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE *>(text), &size);
+            if (c.value) {
+                EXPECT_EQ(status, ERROR_SUCCESS);
+                EXPECT_STREQ(text, c.value);
+            } else {
+                EXPECT_EQ(status, ERROR_KEY_DELETED);
+            }
+        }
+        RegCloseKey(key);
+    });
+}
+
+// A key is made with every missing ancestor, each found in any case afterwards, and the file
+// lists the keys in the order of their lower-case paths.
+TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
+    password_test::RunIsolated([] {
+        struct Made {
+            const char *path;
+            DWORD disposition;
+        };
+        const Made made[] = {
+            {"Ax\\C\\D", REG_CREATED_NEW_KEY}, {"AX\\c", REG_OPENED_EXISTING_KEY},
+            {"_x", REG_CREATED_NEW_KEY},       {"Ax\\C\\E", REG_CREATED_NEW_KEY},
+            {"b", REG_CREATED_NEW_KEY},        {"aX\\c\\d", REG_OPENED_EXISTING_KEY},
+        };
+        for (const auto &m : made) {
+            SCOPED_TRACE(m.path);
+            HKEY key = nullptr;
+            DWORD disposition = 0;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, m.path, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                      nullptr, &key, &disposition),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(disposition, m.disposition);
+            RegCloseKey(key);
+        }
+        for (const char *path : {"ax", "AX\\C", "Ax\\c\\d", "_X", "B", "ax\\c\\e"}) {
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key), ERROR_SUCCESS)
+                << path;
+            RegCloseKey(key);
+        }
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Ax\\D", 0, KEY_READ, &key),
+                  ERROR_FILE_NOT_FOUND);
+        // '_' lies between the upper and the lower case letters.
+        const auto text = ReadFile(Home() + "/registry.txt");
+        EXPECT_NE(text.find("[HKEY_CURRENT_USER]\n"
+                            "\n[HKEY_CURRENT_USER\\_x]\n"
+                            "\n[HKEY_CURRENT_USER\\Ax]\n"
+                            "\n[HKEY_CURRENT_USER\\Ax\\C]\n"
+                            "\n[HKEY_CURRENT_USER\\Ax\\C\\D]\n"
+                            "\n[HKEY_CURRENT_USER\\Ax\\C\\E]\n"
+                            "\n[HKEY_CURRENT_USER\\b]\n"),
+                  std::string::npos)
+            << text;
+    });
+}
+
+// A write that fails keeps none of its change, whether the registry came from a file or there
+// was no file yet, and the next write that succeeds keeps everything from before it.
+TEST(Registry, AFailedWriteKeepsNoneOfItsChange) {
+    for (const bool file_first : {false, true}) {
+        SCOPED_TRACE(file_first ? "from a file" : "no file yet");
+        password_test::RunIsolated([&] {
+            const DWORD one = 1;
+            HKEY key = nullptr;
+            if (file_first) {
+                key = Create(HKEY_CURRENT_USER, "Kept");
+                ASSERT_EQ(RegSetValueExA(key, "Old", 0, REG_DWORD,
+                                         reinterpret_cast<const BYTE *>(&one), sizeof one),
+                          ERROR_SUCCESS);
+                ht::FailRuntimeWrite(1);
+                EXPECT_NE(RegSetValueExA(key, "Lost", 0, REG_DWORD,
+                                         reinterpret_cast<const BYTE *>(&one), sizeof one),
+                          ERROR_SUCCESS);
+            } else {
+                ht::FailRuntimeWrite(1);
+                EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, "Kept", &key), ERROR_SUCCESS);
+                EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Kept", &key), ERROR_FILE_NOT_FOUND);
+                EXPECT_FALSE(std::filesystem::exists(Home() + "/registry.txt"));
+                key = Create(HKEY_CURRENT_USER, "Kept");
+            }
+            DWORD size = sizeof one;
+            BYTE data[4];
+            EXPECT_EQ(RegQueryValueExA(key, "Lost", nullptr, nullptr, data, &size),
+                      ERROR_FILE_NOT_FOUND);
+            ASSERT_EQ(RegSetValueExA(key, "New", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one),
+                                     sizeof one),
+                      ERROR_SUCCESS);
+            RegCloseKey(key);
+            const auto text = ReadFile(Home() + "/registry.txt");
+            EXPECT_EQ(text.find("Lost"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"New\""), std::string::npos) << text;
+            EXPECT_EQ(text.find("\"Old\"") != std::string::npos, file_first) << text;
+        });
+    }
 }
 
 // HOSTWIN_REGISTRY_SET writes values before the program's first registry call.
