@@ -117,10 +117,6 @@ WorkingDirectory CurrentWorkingDirectory() {
     return wd;
 }
 
-} // namespace
-
-namespace {
-
 // The folder of a drive, made or not; the home is not looked at. `room` is reserved for
 // names the caller will append.
 std::string DriveFolder(char letter, std::size_t room = 0) {
@@ -158,8 +154,11 @@ std::string WindowsDirectory(struct stat &status) {
     return StatDirectory(r.linux_path, status) ? std::move(r.linux_path) : std::string();
 }
 
+// A name that C:\WINDOWS\name takes as it stands: one file name, nothing Resolve would trim,
+// refuse or climb with, and short enough.
 bool IsPlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || Trimmed(name) != name)
+    if (name.empty() || name == "." || name == ".." || Trimmed(name) != name ||
+        kWindowsDirectoryName.size() + 1 + name.size() >= MAX_PATH)
         return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         return IsForbidden(static_cast<unsigned char>(c)) || IsSeparator(c) || c == ':';
@@ -188,8 +187,7 @@ Resolved ResolveInWindowsDirectory(std::string_view name) {
     struct stat status;
     std::string linux_path = WindowsDirectory(status);
     // A plain name needs no walk down from the drive's root: its folder was just found.
-    if (linux_path.empty() || !IsPlainName(name) ||
-        kWindowsDirectoryName.size() + 1 + name.size() >= MAX_PATH)
+    if (linux_path.empty() || !IsPlainName(name))
         return Resolve(std::string(kWindowsDirectoryName) + "\\" + std::string(name));
     Resolved out;
     const std::string leaf(name);
@@ -202,7 +200,7 @@ Resolved ResolveInWindowsDirectory(std::string_view name) {
 }
 
 int OpenInWindowsDirectory(std::string_view name, int flags) {
-    if (!IsPlainName(name) || kWindowsDirectoryName.size() + 1 + name.size() >= MAX_PATH)
+    if (!IsPlainName(name))
         return -1;
     std::string path = DriveFolder('c', kWindowsDirectoryName.size() + 1 + name.size());
     struct stat status;

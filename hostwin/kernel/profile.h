@@ -39,7 +39,6 @@ struct Line {
 // line. Text after a NUL byte in a line is not part of the line's meaning.
 class LineReader {
   public:
-    explicit LineReader(int fd);
     LineReader(int fd, std::uint64_t size); // the file's size, as just seen
     bool Next(Line &line);                  // false at the end of the file or when reading fails
 
@@ -64,10 +63,8 @@ std::string_view Unquoted(std::string_view value);
 // Section and key names: blanks around them do not count, nor does letter case.
 bool SameName(std::string_view a, std::string_view b);
 
-// Opens a profile file for reading; -1 when there is none that can be read. `size`, when
-// given, gets the file's size at the open.
-int OpenForReading(const dos::Resolved &file, std::uint64_t *size = nullptr);
-// The same for the file a profile call names (see FileFor).
-int OpenForReading(LPCSTR name, std::uint64_t *size);
+// Opens the file a profile call names (see FileFor) for reading, and gives its size at the
+// open; -1 when there is none that can be read.
+int OpenForReading(LPCSTR name, std::uint64_t &size);
 
 } // namespace hostwin::kernel::profile

@@ -69,7 +69,7 @@ namespace {
 // no effect on the regular file that is all a profile may be.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-int KeepIfRegular(int fd, std::uint64_t *size) {
+int KeepIfRegular(int fd, std::uint64_t &size) {
     if (fd < 0)
         return -1;
     struct stat st;
@@ -77,26 +77,22 @@ int KeepIfRegular(int fd, std::uint64_t *size) {
         close(fd);
         return -1;
     }
-    if (size)
-        *size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
     return fd;
 }
 
 } // namespace
 
-int OpenForReading(const dos::Resolved &file, std::uint64_t *size) {
-    if (file.Refused() || file.found != dos::Found::All)
-        return -1;
-    return KeepIfRegular(open(file.linux_path.c_str(), kReadFlags), size);
-}
-
-int OpenForReading(LPCSTR name, std::uint64_t *size) {
+int OpenForReading(LPCSTR name, std::uint64_t &size) {
     // Most reads name a settings file in the Windows directory under its own spelling: that
     // open needs no lookup of the name.
     if (name && *name && std::string_view(name).find_first_of("\\/:") == std::string_view::npos)
         if (const int fd = dos::OpenInWindowsDirectory(name, kReadFlags); fd >= 0)
             return KeepIfRegular(fd, size);
-    return OpenForReading(FileFor(name), size);
+    const dos::Resolved file = FileFor(name);
+    if (file.Refused() || file.found != dos::Found::All)
+        return -1;
+    return KeepIfRegular(open(file.linux_path.c_str(), kReadFlags), size);
 }
 
 namespace {
@@ -108,21 +104,12 @@ std::size_t ChunkFor(std::uint64_t size) {
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, kSmallest, kChunk));
 }
 
-std::uint64_t SizeOf(int fd) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_size < 0)
-        return 0;
-    return static_cast<std::uint64_t>(st.st_size);
-}
-
 const char *FirstOf(const char *begin, const char *end, char c) {
     const void *found = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
     return found ? static_cast<const char *>(found) : end;
 }
 
 } // namespace
-
-LineReader::LineReader(int fd) : LineReader(fd, SizeOf(fd)) {}
 
 LineReader::LineReader(int fd, std::uint64_t size)
     : fd_(fd), chunk_(ChunkFor(size), '\0'), expected_(size) {}

@@ -31,7 +31,7 @@ struct Found {
 Found FindValue(LPCSTR file_name, std::string_view section, std::string_view key) {
     Found out;
     std::uint64_t size = 0;
-    Descriptor d{OpenForReading(file_name, &size)};
+    Descriptor d{OpenForReading(file_name, size)};
     if (d.fd < 0)
         return out;
     out.file = true;
@@ -103,7 +103,7 @@ class NameList {
 DWORD ListNames(LPCSTR file_name, LPCSTR section, char *buffer, DWORD size) {
     NameList list(buffer, size);
     std::uint64_t file_size = 0;
-    Descriptor d{OpenForReading(file_name, &file_size)};
+    Descriptor d{OpenForReading(file_name, file_size)};
     if (d.fd < 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return list.Finish();
