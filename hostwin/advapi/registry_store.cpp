@@ -267,40 +267,12 @@ std::optional<std::string> FullPath(std::string_view path) {
 
 namespace {
 
-// Letters A to Z only, as core::AsciiLower. Paths are lowered at every look and may be long:
-// eight bytes are done at a time by arithmetic on a 64-bit word, no byte's sum carrying into
-// the next. A byte's top bit is set in `from_a` for 'A' and above, in `past_z` above 'Z'
-// (both of its low seven bits), and in `ascii` below 0x80; where all three say so, the byte
-// gains 0x20.
-void LowerInPlace(std::string &text) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-    constexpr std::uint64_t kTop = 0x8080808080808080;
-    constexpr std::uint64_t kToA = 0x0101010101010101 * (0x80 - 'A');
-    constexpr std::uint64_t kPastZ = 0x0101010101010101 * (0x7F - 'Z');
-    char *p = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        const std::uint64_t low = word & kLow7;
-        const std::uint64_t from_a = low + kToA;
-        const std::uint64_t past_z = low + kPastZ;
-        const std::uint64_t ascii = ~word;
-        word |= (from_a & ~past_z & ascii & kTop) >> 2;
-        std::memcpy(p + i, &word, sizeof word);
-    }
-    for (; i < n; ++i)
-        if (p[i] >= 'A' && p[i] <= 'Z')
-            p[i] = static_cast<char>(p[i] - 'A' + 'a');
-}
-
 // The lower-case form of a path to look up, in a buffer kept from one look to the next: every
 // registry call looks up its key, and a copy each time would cost a block each time.
 std::string_view LowerView(std::string_view path) {
     thread_local std::string lower;
     lower.assign(path);
-    LowerInPlace(lower);
+    core::LowerInPlace(lower);
     return lower;
 }
 
@@ -325,7 +297,7 @@ Key &Store::Create(std::string_view path, bool *created) {
     if (created)
         *created = false;
     std::string lower(path);
-    LowerInPlace(lower);
+    core::LowerInPlace(lower);
     // A key is never made without its ancestors: from the nearest one there, only the keys
     // below it are missing.
     auto end = lower.size();
