@@ -42,6 +42,20 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance) {
     return any;
 }
 
+ClassFilter SearchedClass(LPCSTR class_name) {
+    ClassFilter filter;
+    if (!class_name)
+        return filter;
+    if (!IS_INTRESOURCE(class_name)) {
+        filter.name = class_name;
+    } else if (auto c = FindClass(class_name, nullptr)) {
+        filter.name = c->name;
+    } else {
+        filter.unknown_atom = true;
+    }
+    return filter;
+}
+
 } // namespace hostwin::user
 
 using namespace hostwin;

@@ -2,7 +2,7 @@
 // bottom of the z-order up, each from its framebuffer.
 #pragma once
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 
 #include <cstdint>
 #include <vector>

@@ -60,15 +60,10 @@ HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR class_name, LPCSTR tit
     core::Init();
     if (!parent && !after)
         return FindWindowA(class_name, title);
-    std::string cls_text;
-    const char *cls = class_name;
-    if (class_name && IS_INTRESOURCE(class_name)) {
-        auto c = FindClass(class_name, nullptr);
-        if (!c)
-            return nullptr;
-        cls_text = c->name;
-        cls = cls_text.c_str();
-    }
+    const ClassFilter filter = SearchedClass(class_name);
+    if (filter.unknown_atom)
+        return nullptr;
+    const char *cls = filter.Name();
     const auto children = ChildrenOf(parent);
     if (!children) {
         SetError(ERROR_INVALID_WINDOW_HANDLE);

@@ -1,13 +1,14 @@
 // The window tree of this process: classes, windows, geometry and z-order.
 #pragma once
 
-#include "drivers/headless/headless.h"
+#include "drivers/driver.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,17 @@ bool IsDescendant(const Window &ancestor, const Window &window);
 
 // Class registry.
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
+
+// The class a window search asks for, given by name or by atom. An atom that no class of this
+// process has matches no window at all.
+struct ClassFilter {
+    bool unknown_atom = false;
+    std::optional<std::string> name; // none: any class
+    const char *Name() const {
+        return name ? name->c_str() : nullptr;
+    }
+};
+ClassFilter SearchedClass(LPCSTR class_name);
 
 // Calls the window's procedure, keeping the window alive for the call.
 LRESULT CallProc(const std::shared_ptr<Window> &window, UINT message, WPARAM wparam, LPARAM lparam);

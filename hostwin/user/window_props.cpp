@@ -321,15 +321,10 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
 
 HWND WINAPI FindWindowA(LPCSTR class_name, LPCSTR title) {
     core::Init();
-    std::string cls_text;
-    const char *cls = class_name;
-    if (class_name && IS_INTRESOURCE(class_name)) {
-        auto c = FindClass(class_name, nullptr);
-        if (!c)
-            return nullptr;
-        cls_text = c->name;
-        cls = cls_text.c_str();
-    }
+    const ClassFilter filter = SearchedClass(class_name);
+    if (filter.unknown_atom)
+        return nullptr;
+    const char *cls = filter.Name();
     // This process's windows first, topmost first; then other processes'.
     for (auto handle : TopLevelOrder()) {
         auto window = LookupValue(handle);

@@ -50,6 +50,22 @@ TEST(FindChild, FindsDirectChildrenByClassAndTitleAfterTheGivenOne) {
     });
 }
 
+// A class given by its atom finds what its name finds; an atom no class has finds nothing.
+TEST(FindChild, AClassAtomFindsAsItsNameDoes) {
+    EXPECT_SCENARIO([] {
+        const ATOM parent_atom = recorder::Register("Parent");
+        const ATOM kid_atom = recorder::Register("Kid");
+        HWND parent = recorder::Create("Parent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        HWND kid = recorder::Create("Kid", "one", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+        const ATOM unknown = static_cast<ATOM>(kid_atom + 100);
+        EXPECT_EQ(FindWindowA(MAKEINTATOM(parent_atom), "parent"), parent);
+        EXPECT_EQ(FindWindowA(MAKEINTATOM(parent_atom), "other"), nullptr);
+        EXPECT_EQ(FindWindowA(MAKEINTATOM(unknown), nullptr), nullptr);
+        EXPECT_EQ(FindWindowExA(parent, nullptr, MAKEINTATOM(kid_atom), nullptr), kid);
+        EXPECT_EQ(FindWindowExA(parent, nullptr, MAKEINTATOM(unknown), nullptr), nullptr);
+    });
+}
+
 // A process puts a child into the test's window, as a preview goes into a control panel's.
 TEST(FindChild, FindsAChildThatAnotherProcessPutInside) {
     EXPECT_SCENARIO([] {
