@@ -231,9 +231,11 @@ TEST(Playback, SyncPlaysToItsEndBeforeReturningWithoutDeliveringMessages) {
 // sanitizer names it.
 TEST(PlaybackDeathTest, FreeingTheImageOfAPlayingSoundIsCaught) {
     const Bytes bytes = Second();
+    // Made here: the dying child removes nothing.
+    const std::string home = scenario::MakeTempDir();
     EXPECT_DEATH(
         {
-            setenv("HOSTWIN_HOME", scenario::MakeTempDir().c_str(), 1);
+            setenv("HOSTWIN_HOME", home.c_str(), 1);
             auto *block = new std::uint8_t[bytes.size()];
             std::memcpy(block, bytes.data(), bytes.size());
             sndPlaySoundA(reinterpret_cast<const char *>(block), kAsync);

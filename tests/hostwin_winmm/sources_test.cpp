@@ -144,9 +144,11 @@ TEST(GlobalBlock, AnImageCutShortPlaysWhatTheBlockHolds) {
 // The saver's release in the wrong order: the block freed while its sound still plays.
 TEST(GlobalBlockDeathTest, FreeingTheBlockBeforeStoppingTheSoundIsCaught) {
     const Bytes bytes = Second();
+    // Made here: the dying child removes nothing.
+    const std::string home = scenario::MakeTempDir();
     EXPECT_DEATH(
         {
-            setenv("HOSTWIN_HOME", scenario::MakeTempDir().c_str(), 1);
+            setenv("HOSTWIN_HOME", home.c_str(), 1);
             HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
             auto *data = static_cast<std::uint8_t *>(GlobalLock(block));
             std::memcpy(data, bytes.data(), bytes.size());

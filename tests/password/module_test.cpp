@@ -143,8 +143,9 @@ TEST(Modules, OnlyTheModulesOwnExportsAreFound) {
 // A file that answers the name but cannot be loaded: not a shared object, or one that needs a
 // function nobody offers.
 TEST(Modules, AFileThatCannotBeLoadedGivesNoModule) {
-    RunIsolated([] {
-        const std::string folder = scenario::MakeTempDir();
+    // Made here: the isolated child ends without exit handlers.
+    const std::string folder = scenario::MakeTempDir();
+    RunIsolated([&] {
         std::ofstream(folder + "/PASSWORD.CPL") << "MZ not really a module";
         setenv("HOSTWIN_MODULE_PATH", folder.c_str(), 1);
         EXPECT_EQ(LoadLibraryA("PASSWORD.CPL"), nullptr);
