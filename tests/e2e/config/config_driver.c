@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "launch.h"
 #include "profile_cases.h"
 
 #define DIALOG_CLASS "#32770"
@@ -162,15 +163,11 @@ static int Running(const struct Run *run) {
 /* Starts the saver with the tail and waits for its dialog. */
 static int OpenDialog(struct Scenario *s, struct Run *run, const char *tail) {
     char cmdline[MAX_PATH + 64];
-    STARTUPINFOA si;
     DWORD start;
 
     memset(run, 0, sizeof *run);
     snprintf(cmdline, sizeof cmdline, "\"%s\" %s", Saver, tail);
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    if (!Expect(s, CreateProcessA(Saver, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run->pi),
-                "cannot start %s", Saver))
+    if (!Expect(s, LaunchProgram(Saver, cmdline, &run->pi), "cannot start %s", Saver))
         return 0;
     run->started = 1;
     for (start = GetTickCount(); GetTickCount() - start < APPEAR_MS && Running(run); Pump(20)) {

@@ -1,18 +1,17 @@
 #include "helpers.h"
 
+#include "launch.h"
+
 #include <stdio.h>
 #include <string.h>
 
 int StartSaver(struct SaverRun *run, const char *program, const char *tail) {
     /* The saver sees exactly: quoted program name, one blank, the tail. */
     char cmdline[1024];
-    STARTUPINFOA si;
     memset(run, 0, sizeof *run);
     if (snprintf(cmdline, sizeof cmdline, "\"%s\" %s", program, tail) >= (int)sizeof cmdline)
         return 0;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    if (!CreateProcessA(program, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run->pi))
+    if (!LaunchProgram(program, cmdline, &run->pi))
         return 0;
     run->started = 1;
     return 1;

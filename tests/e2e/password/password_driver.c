@@ -12,6 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "launch.h"
+
 #define SAVER_CLASS "WindowsScreenSaverClass"
 #define FOLDER "C:\\velmora-password"
 #define SAVER FOLDER "\\velmora.scr"
@@ -122,7 +124,6 @@ static int Running(const struct Run *run) {
  * window is up and in front, where keys reach it. */
 static int StartSaver(struct Scenario *s, struct Run *run, const char *script) {
     char cmdline[MAX_PATH + 16];
-    STARTUPINFOA si;
     DWORD start;
 
     memset(run, 0, sizeof *run);
@@ -130,10 +131,7 @@ static int StartSaver(struct Scenario *s, struct Run *run, const char *script) {
     SetEnvironmentVariableA("TEST_PROVIDER_SCRIPT", script);
     SetEnvironmentVariableA("TEST_PROVIDER_LOG", LOG);
     snprintf(cmdline, sizeof cmdline, "\"%s\" /s", SAVER);
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    if (!Expect(s, CreateProcessA(SAVER, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run->pi),
-                "cannot start the saver (%lu)", (unsigned long)GetLastError()))
+    if (!Expect(s, LaunchProgram(SAVER, cmdline, &run->pi), "cannot start the saver"))
         return 0;
     start = GetTickCount();
     while (GetTickCount() - start < APPEAR_MS && Running(run)) {
@@ -277,7 +275,6 @@ static void TheAModeAsksThePasswordService(void) {
     struct Scenario s = {"the a mode asks MPR.DLL with SCRSAVE, the owner, 0 and 0", ""};
     struct Run run;
     char cmdline[MAX_PATH + 32], expected[128], line[256] = "";
-    STARTUPINFOA si;
     HWND owner = CreateWindowExA(0, "STATIC", "Display Properties", WS_POPUP | WS_VISIBLE, 0, 0,
                                  200, 100, NULL, NULL, NULL, NULL);
     FILE *log;
@@ -286,12 +283,9 @@ static void TheAModeAsksThePasswordService(void) {
     DeleteFileA(MPR_LOG);
     SetEnvironmentVariableA("TEST_MPR_LOG", MPR_LOG);
     snprintf(cmdline, sizeof cmdline, "\"%s\" /a %lu", SAVER, (unsigned long)(UINT_PTR)owner);
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
     if (Expect(&s, owner != NULL, "no owner window") &&
         Expect(&s, PreferMprBesideTheSaver(), "cannot set the DLL override") &&
-        Expect(&s, CreateProcessA(SAVER, cmdline, NULL, NULL, FALSE, 0, NULL, NULL, &si, &run.pi),
-               "cannot start the saver (%lu)", (unsigned long)GetLastError())) {
+        Expect(&s, LaunchProgram(SAVER, cmdline, &run.pi), "cannot start the saver")) {
         ExpectCleanExit(&s, &run);
         log = fopen(MPR_LOG, "r");
         if (Expect(&s, log != NULL, "MPR.DLL was not asked")) {
