@@ -315,11 +315,15 @@ Key &Store::Create(std::string_view path, bool *created) {
         if (it != keys_.end())
             break;
     }
+    // The keys there keep their own spelling; only the new ones take the caller's.
+    std::string spelled(path);
+    if (it != keys_.end())
+        spelled.replace(0, end, it->second.path);
     do {
         end = lower.find('\\', end + 1);
         const auto prefix = std::string_view(lower).substr(0, end);
         it = keys_.try_emplace(std::string(prefix)).first;
-        it->second.path = std::string(path.substr(0, end));
+        it->second.path = spelled.substr(0, end);
     } while (end != std::string::npos);
     if (created)
         *created = true;

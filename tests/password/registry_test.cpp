@@ -494,7 +494,8 @@ TEST(Registry, AFileChangedUnderAProcessIsReadAgain) {
 }
 
 // A key is made with every missing ancestor, each found in any case afterwards, and the file
-// lists the keys in the order of their lower-case paths.
+// lists the keys in the order of their lower-case paths. A key made under ancestors spelled
+// in another case keeps their spelling for them.
 TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
     password_test::RunIsolated([] {
         struct Made {
@@ -502,9 +503,13 @@ TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
             DWORD disposition;
         };
         const Made made[] = {
-            {"Ax\\C\\D", REG_CREATED_NEW_KEY}, {"AX\\c", REG_OPENED_EXISTING_KEY},
-            {"_x", REG_CREATED_NEW_KEY},       {"Ax\\C\\E", REG_CREATED_NEW_KEY},
-            {"b", REG_CREATED_NEW_KEY},        {"aX\\c\\d", REG_OPENED_EXISTING_KEY},
+            {"Ax\\C\\D", REG_CREATED_NEW_KEY},
+            {"AX\\c", REG_OPENED_EXISTING_KEY},
+            {"_x", REG_CREATED_NEW_KEY},
+            {"Ax\\C\\E", REG_CREATED_NEW_KEY},
+            {"b", REG_CREATED_NEW_KEY},
+            {"aX\\c\\d", REG_OPENED_EXISTING_KEY},
+            {"aX\\c\\fG\\h", REG_CREATED_NEW_KEY},
         };
         for (const auto &m : made) {
             SCOPED_TRACE(m.path);
@@ -533,6 +538,8 @@ TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
                             "\n[HKEY_CURRENT_USER\\Ax\\C]\n"
                             "\n[HKEY_CURRENT_USER\\Ax\\C\\D]\n"
                             "\n[HKEY_CURRENT_USER\\Ax\\C\\E]\n"
+                            "\n[HKEY_CURRENT_USER\\Ax\\C\\fG]\n"
+                            "\n[HKEY_CURRENT_USER\\Ax\\C\\fG\\h]\n"
                             "\n[HKEY_CURRENT_USER\\b]\n"),
                   std::string::npos)
             << text;
