@@ -1,4 +1,4 @@
-/* Starting a program under the platform, with a second try when the start itself fails. */
+/* Starting a program under the platform, tried again when the start itself fails. */
 #ifndef E2E_LAUNCH_H
 #define E2E_LAUNCH_H
 
