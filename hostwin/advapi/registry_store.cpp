@@ -296,8 +296,7 @@ Store::Store() {
 Key &Store::Create(std::string_view path, bool *created) {
     if (created)
         *created = false;
-    std::string lower(path);
-    core::LowerInPlace(lower);
+    const std::string lower = core::LowerCopy(path);
     // A key is never made without its ancestors: from the nearest one there, only the keys
     // below it are missing.
     auto end = lower.size();

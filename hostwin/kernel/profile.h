@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+
 namespace hostwin::kernel::profile {
 
 inline constexpr std::size_t kLineCap = 64 * 1024;
@@ -62,6 +64,10 @@ std::string_view Trim(std::string_view text);
 std::string_view Unquoted(std::string_view value);
 // Section and key names: blanks around them do not count, nor does letter case.
 bool SameName(std::string_view a, std::string_view b);
+
+// Non-blocking, so that a pipe put in the file's place cannot hang the caller; the flag has
+// no effect on the regular file that is all a profile may be.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Opens the file a profile call names (see FileFor) for reading, and gives its size at the
 // open; -1 when there is none that can be read.

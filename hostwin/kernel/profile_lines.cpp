@@ -65,10 +65,6 @@ dos::Resolved FileFor(LPCSTR name) {
 
 namespace {
 
-// Non-blocking, so that a pipe put in the file's place cannot hang the caller; the flag has
-// no effect on the regular file that is all a profile may be.
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-
 int KeepIfRegular(int fd, std::uint64_t &size) {
     if (fd < 0)
         return -1;
@@ -85,8 +81,8 @@ int KeepIfRegular(int fd, std::uint64_t &size) {
 
 int OpenForReading(LPCSTR name, std::uint64_t &size) {
     // Most reads name a settings file in the Windows directory under its own spelling: that
-    // open needs no lookup of the name.
-    if (name && *name && std::string_view(name).find_first_of("\\/:") == std::string_view::npos)
+    // open needs no lookup of the name. Any other name is refused there.
+    if (name)
         if (const int fd = dos::OpenInWindowsDirectory(name, kReadFlags); fd >= 0)
             return KeepIfRegular(fd, size);
     const dos::Resolved file = FileFor(name);

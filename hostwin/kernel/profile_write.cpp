@@ -234,7 +234,7 @@ DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::s
             return kFollowLink;
         if (!S_ISREG(old_st.st_mode) || (old_st.st_mode & 0222) == 0)
             return ERROR_ACCESS_DENIED; // a directory, a device, or a read-only file
-        old_fd.fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        old_fd.fd = open(target.c_str(), kReadFlags);
         if (old_fd.fd < 0)
             return dos::ErrorFromErrno(errno, dos::Found::All);
     } else if (errno != ENOENT) {
