@@ -13,8 +13,7 @@ extern "C" {
 
 namespace {
 
-HWND Window()
-{
+HWND Window() {
     static HWND window = [] {
         hostwin::testing::SetScreenSize(1920, 1080);
         WNDCLASSA wc = {};
@@ -33,15 +32,13 @@ HWND Window()
     return window;
 }
 
-void Step(benchmark::State &state)
-{
+void Step(benchmark::State &state) {
     HWND window = Window();
     for (auto _ : state)
         StepBitmap(window);
 }
 
-void FullRedraw(benchmark::State &state)
-{
+void FullRedraw(benchmark::State &state) {
     HWND window = Window();
     RECT client;
     GetClientRect(window, &client);

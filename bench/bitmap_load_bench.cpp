@@ -35,8 +35,7 @@ struct Picture {
     std::string dos_path;
 };
 
-std::vector<unsigned char> MakeBmp(int bits)
-{
+std::vector<unsigned char> MakeBmp(int bits) {
     const int stride = ((bits * kSide + 31) / 32) * 4;
     const int colours = bits == 8 ? 256 : 0;
     const std::uint32_t offset = 14 + 40 + colours * 4;
@@ -63,8 +62,7 @@ std::vector<unsigned char> MakeBmp(int bits)
     return file;
 }
 
-const Picture &PictureOf(int bits)
-{
+const Picture &PictureOf(int bits) {
     static Picture pictures[2];
     Picture &p = pictures[bits == 8 ? 0 : 1];
     if (p.linux_path.empty()) {
@@ -79,13 +77,13 @@ const Picture &PictureOf(int bits)
         p.dos_path = "c:\\bench\\" + name;
         auto bytes = MakeBmp(bits);
         std::ofstream(p.linux_path, std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     return p;
 }
 
-HWND BenchWindow()
-{
+HWND BenchWindow() {
     static HWND window = [] {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = DefWindowProcA;
@@ -98,8 +96,7 @@ HWND BenchWindow()
     return window;
 }
 
-void Ours(benchmark::State &state)
-{
+void Ours(benchmark::State &state) {
     const Picture &p = PictureOf(static_cast<int>(state.range(0)));
     HWND window = BenchWindow();
     for (auto _ : state) {
@@ -112,8 +109,7 @@ void Ours(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
 
-void StbImage(benchmark::State &state)
-{
+void StbImage(benchmark::State &state) {
     const Picture &p = PictureOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int w, h, n;
@@ -124,8 +120,7 @@ void StbImage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kSide * kSide * 4);
 }
 
-void Sdl2(benchmark::State &state)
-{
+void Sdl2(benchmark::State &state) {
     const Picture &p = PictureOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         SDL_Surface *loaded = SDL_LoadBMP(p.linux_path.c_str());
@@ -140,8 +135,7 @@ void Sdl2(benchmark::State &state)
 // The least any loader must do: read the file into memory it obtains, and write the 32-bit
 // pixels once into memory it obtains, as every loader above does each time. The pixels come
 // from the allocator the runtime's own bitmaps use.
-void Floor(benchmark::State &state)
-{
+void Floor(benchmark::State &state) {
     const Picture &p = PictureOf(static_cast<int>(state.range(0)));
     const std::size_t count = static_cast<std::size_t>(kSide) * kSide;
     std::vector<std::uint32_t> source(count, 0x00808080u);
@@ -163,8 +157,7 @@ void Floor(benchmark::State &state)
 }
 
 // The same work into buffers kept from one round to the next: no page is faulted in.
-void FloorWarm(benchmark::State &state)
-{
+void FloorWarm(benchmark::State &state) {
     const Picture &p = PictureOf(static_cast<int>(state.range(0)));
     const std::size_t count = static_cast<std::size_t>(kSide) * kSide;
     std::vector<std::uint32_t> source(count, 0x00808080u), pixels(count);

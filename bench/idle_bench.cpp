@@ -16,8 +16,7 @@ extern "C" {
 
 namespace {
 
-double CpuSecondsOfChildren()
-{
+double CpuSecondsOfChildren() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
@@ -25,8 +24,7 @@ double CpuSecondsOfChildren()
 }
 
 // Each run is a fresh saver process that runs `minutes` of its clock at the default 500 ms.
-void IdleSaver(benchmark::State &state)
-{
+void IdleSaver(benchmark::State &state) {
     const int minutes = static_cast<int>(state.range(0));
     char home[] = "/tmp/velmora-idle-XXXXXX";
     mkdtemp(home);
@@ -36,7 +34,8 @@ void IdleSaver(benchmark::State &state)
         pid_t child = fork();
         if (child == 0) {
             setenv("HOSTWIN_HOME", home, 1);
-            hostwin::testing::ScheduleKey(hostwin::testing::Now() + minutes * 60000ull, VK_SPACE, true);
+            hostwin::testing::ScheduleKey(hostwin::testing::Now() + minutes * 60000ull, VK_SPACE,
+                                          true);
             char tail[] = "/s";
             _exit(SaverMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT));
         }

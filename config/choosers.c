@@ -14,8 +14,7 @@ BOOL FirstWaveChoice = TRUE;
 
 /* A chosen path too long for the array makes the platform write the size it needs into the
    array's first bytes: the previous path is put back, as after a cancel. */
-static BOOL ChooseInto(HWND owner, DWORD size, LPCSTR filter, LPSTR path)
-{
+static BOOL ChooseInto(HWND owner, DWORD size, LPCSTR filter, LPSTR path) {
     char previous[PATH_CAPACITY];
     BOOL chosen;
 
@@ -38,8 +37,7 @@ static BOOL ChooseInto(HWND owner, DWORD size, LPCSTR filter, LPSTR path)
     return chosen;
 }
 
-BOOL ChooseBitmapFile(HWND owner, DWORD size)
-{
+BOOL ChooseBitmapFile(HWND owner, DWORD size) {
     if (FirstBitmapChoice) {
         FirstBitmapChoice = FALSE;
         FileRecord.nFilterIndex = 1;
@@ -47,8 +45,7 @@ BOOL ChooseBitmapFile(HWND owner, DWORD size)
     return ChooseInto(owner, size, BitmapFilter, SaverSettings.BitFile);
 }
 
-BOOL ChooseWaveFile(HWND owner, DWORD size)
-{
+BOOL ChooseWaveFile(HWND owner, DWORD size) {
     if (FirstWaveChoice) {
         FirstWaveChoice = FALSE;
         FileRecord.nFilterIndex = 1;

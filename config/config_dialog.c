@@ -17,8 +17,7 @@ static const char HelpCaption[] = "Velmora Screen Saver Help";
 
 HWND OwnerButton;
 
-static void SetUpDialog(HWND dialog)
-{
+static void SetUpDialog(HWND dialog) {
     LoadResourceStrings();
     ReadSettings();
     SetDlgItemInt(dialog, IDC_INTERVAL, SaverSettings.Speed, FALSE);
@@ -33,8 +32,7 @@ static void SetUpDialog(HWND dialog)
 
 /* The box is refreshed from the setting before the chooser opens, so what the user typed
    into it never counts. */
-static void ChooseWave(HWND dialog)
-{
+static void ChooseWave(HWND dialog) {
     OwnerButton = GetDlgItem(dialog, IDC_WAVE_FILE);
     ShowName(dialog, IDC_WAVE_NAME, SaverSettings.WavFile);
     if (!ChooseWaveFile(OwnerButton, sizeof SaverSettings.WavFile))
@@ -42,8 +40,7 @@ static void ChooseWave(HWND dialog)
     ShowName(dialog, IDC_WAVE_NAME, SaverSettings.WavFile);
 }
 
-static void ChooseBitmap(HWND dialog)
-{
+static void ChooseBitmap(HWND dialog) {
     OwnerButton = GetDlgItem(dialog, IDC_BITMAP_FILE);
     ShowName(dialog, IDC_BITMAP_NAME, SaverSettings.BitFile);
     if (!ChooseBitmapFile(OwnerButton, sizeof SaverSettings.BitFile))
@@ -52,8 +49,7 @@ static void ChooseBitmap(HWND dialog)
 }
 
 /* Plays the wave file chosen last, saved or not, to its end; the dialog waits meanwhile. */
-static void PlayWave(void)
-{
+static void PlayWave(void) {
     LoadWaveFile();
     if (WaveImage.data != NULL)
         sndPlaySoundA((LPCSTR)WaveImage.data, SND_NODEFAULT | SND_MEMORY);
@@ -61,8 +57,7 @@ static void PlayWave(void)
         GlobalFree(WaveImage.block);
 }
 
-static void SaveSettings(HWND dialog)
-{
+static void SaveSettings(HWND dialog) {
     SaverSettings.Speed = GetDlgItemInt(dialog, IDC_INTERVAL, NULL, FALSE);
     WriteIntSetting(SETTINGS_SECTION, "Speed", SaverSettings.Speed);
     WriteIntSetting(SETTINGS_SECTION, "Sound", SaverSettings.Sound);
@@ -73,14 +68,12 @@ static void SaveSettings(HWND dialog)
                     MB_ICONERROR);
 }
 
-static void ShowHelp(HWND dialog)
-{
+static void ShowHelp(HWND dialog) {
     if (!WinHelpA(dialog, HELP_FILE, HELP_CONTENTS, 0))
         MessageBoxA(dialog, HelpFailureText, HelpCaption, MB_OK);
 }
 
-static INT_PTR OnCommand(HWND dialog, WPARAM wParam)
-{
+static INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     switch (wParam) {
     case IDOK:
         SaveSettings(dialog);
@@ -108,8 +101,7 @@ static INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 
 /* Only command 110 asks for help: a message that happens to carry some help number, such as
    the WM_NULL the platform sends to see whether a window responds, must not open it. */
-INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         SetUpDialog(dialog);

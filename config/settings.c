@@ -18,14 +18,12 @@ char HelpFailureText[255];
 
 extern HINSTANCE ModuleInstance;
 
-void LoadResourceStrings(void)
-{
+void LoadResourceStrings(void) {
     LoadStringA(ModuleInstance, IDS_INI_FILE_NAME, IniFileName, sizeof IniFileName);
     LoadStringA(ModuleInstance, IDS_HELP_FAILURE, HelpFailureText, sizeof HelpFailureText);
 }
 
-void ReadSettings(void)
-{
+void ReadSettings(void) {
     SaverSettings.Speed =
         GetPrivateProfileIntA(SETTINGS_SECTION, "Speed", DEFAULT_SPEED, IniFileName);
     SaverSettings.Sound =
@@ -36,8 +34,7 @@ void ReadSettings(void)
                              READ_SIZE, IniFileName);
 }
 
-void WriteIntSetting(LPCSTR section, LPCSTR key, DWORD value)
-{
+void WriteIntSetting(LPCSTR section, LPCSTR key, DWORD value) {
     char text[40];
 
     wsprintfA(text, "%u", value);

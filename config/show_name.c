@@ -9,8 +9,7 @@ char NameText[81];
 
 /* Copies the characters from `from` up to `to`, at most capacity - 1 of them, so that file
    name and extension together never outgrow NameText. */
-static void CopyPart(LPSTR part, int capacity, LPCSTR from, LPCSTR to)
-{
+static void CopyPart(LPSTR part, int capacity, LPCSTR from, LPCSTR to) {
     int n = 0;
 
     while (from < to && n < capacity - 1)
@@ -20,8 +19,7 @@ static void CopyPart(LPSTR part, int capacity, LPCSTR from, LPCSTR to)
 
 /* Finds where the file name and the extension begin: after the drive ("x:"), after the last
    '\' or '/', and at the last '.' of what follows. Without a dot the extension is empty. */
-static void SplitPath(LPCSTR path, LPCSTR *name, LPCSTR *extension)
-{
+static void SplitPath(LPCSTR path, LPCSTR *name, LPCSTR *extension) {
     LPCSTR at = path;
     LPCSTR next;
     LPCSTR dot = NULL;
@@ -41,8 +39,7 @@ static void SplitPath(LPCSTR path, LPCSTR *name, LPCSTR *extension)
     *extension = dot != NULL ? dot : at;
 }
 
-void ShowName(HWND dialog, int box, LPCSTR path)
-{
+void ShowName(HWND dialog, int box, LPCSTR path) {
     char fileName[PART_CAPACITY];
     char extension[PART_CAPACITY];
     LPCSTR name, dot, end;

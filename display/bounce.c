@@ -1,11 +1,10 @@
-/* One step of the bouncing bitmap: drawn straight into the window, uncovered strips painted black. */
+/* One step of the bouncing bitmap: drawn straight into the window, bared strips painted black. */
 #include "bounce.h"
 #include "bitmap_loader.h"
 
 struct BounceFields BounceState = {1, 1, 1, 1, 1, 1, 0};
 
-static void Bounce(const RECT *area, LONG width, LONG height)
-{
+static void Bounce(const RECT *area, LONG width, LONG height) {
     /* Sideways the test looks before the move, vertically after it, with the direction. */
     if (BounceState.X + width > area->right || BounceState.X <= area->left)
         BounceState.Dx = -BounceState.Dx;
@@ -16,8 +15,7 @@ static void Bounce(const RECT *area, LONG width, LONG height)
         BounceState.Dy = -BounceState.Dy;
 }
 
-static void EraseLeftBehind(HDC dc, LONG oldX, LONG oldY, LONG width, LONG height)
-{
+static void EraseLeftBehind(HDC dc, LONG oldX, LONG oldY, LONG width, LONG height) {
     HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
     LONG x = BounceState.X, y = BounceState.Y;
     RECT strip;
@@ -35,8 +33,7 @@ static void EraseLeftBehind(HDC dc, LONG oldX, LONG oldY, LONG width, LONG heigh
     FillRect(dc, &strip, black);
 }
 
-void StepBitmap(HWND window)
-{
+void StepBitmap(HWND window) {
     RECT area;
     BITMAP bitmap;
     LONG oldX, oldY;

@@ -17,8 +17,7 @@
 static UINT_PTR StepTimer;
 static UINT_PTR SoundTimer;
 
-static void SetUpDisplay(HWND window)
-{
+static void SetUpDisplay(HWND window) {
     LoadResourceStrings();
     ReadSettings();
     if (SaverSettings.BitFile[0] == '\0')
@@ -31,8 +30,7 @@ static void SetUpDisplay(HWND window)
     BounceState.Y = BounceState.StartY;
 }
 
-static void ReleaseDisplay(HWND window)
-{
+static void ReleaseDisplay(HWND window) {
     if (LoadedBitmap != NULL) {
         DeleteObject(LoadedBitmap);
         DeleteObject(LoadedPalette);
@@ -47,16 +45,14 @@ static void ReleaseDisplay(HWND window)
         GlobalFree(WaveImage.block);
 }
 
-static void EraseBlack(HWND window, HDC dc)
-{
+static void EraseBlack(HWND window, HDC dc) {
     RECT client;
 
     GetClientRect(window, &client);
     FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
 }
 
-LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         SetUpDisplay(window);

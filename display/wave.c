@@ -6,8 +6,7 @@
 
 struct WaveImageFields WaveImage;
 
-DWORD QueryFileSize(LPCSTR path)
-{
+DWORD QueryFileSize(LPCSTR path) {
     WIN32_FILE_ATTRIBUTE_DATA status;
 
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &status))
@@ -15,8 +14,7 @@ DWORD QueryFileSize(LPCSTR path)
     return status.nFileSizeLow;
 }
 
-void LoadWaveFile(void)
-{
+void LoadWaveFile(void) {
     DWORD size, remaining, chunk;
     HFILE file;
     BYTE *place;

@@ -1,8 +1,7 @@
 /* What the command line says: the tail behind the program name and window handles in it. */
 #include "shell.h"
 
-LPSTR CommandTail(LPSTR commandLine)
-{
+LPSTR CommandTail(LPSTR commandLine) {
     LPSTR p = commandLine;
 
     if (*p == '"') {
@@ -21,8 +20,7 @@ LPSTR CommandTail(LPSTR commandLine)
     return p;
 }
 
-HWND ParseWindowHandle(LPCSTR text)
-{
+HWND ParseWindowHandle(LPCSTR text) {
     DWORD value = 0;
 
     /* Handles travel as 32-bit numbers; longer numbers wrap as the system's own parser does. */

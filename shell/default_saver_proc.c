@@ -1,8 +1,7 @@
 /* The saver's default course: input becomes a close request, and closing asks the gate. */
 #include "shell.h"
 
-static void TestMovement(HWND window)
-{
+static void TestMovement(HWND window) {
     POINT now;
     DWORD dx, dy;
 
@@ -18,16 +17,14 @@ static void TestMovement(HWND window)
     }
 }
 
-static LRESULT CloseRequested(HWND window, WPARAM wParam, LPARAM lParam)
-{
+static LRESULT CloseRequested(HWND window, WPARAM wParam, LPARAM lParam) {
     if (VerifyPassword(window))
         return DefWindowProcA(window, WM_CLOSE, wParam, lParam);
     GetCursorPos(&ReferenceCursorPos);
     return 0;
 }
 
-LRESULT CALLBACK DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK DefaultSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (PreviewFlag || ClosingFlag)
         return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_CLOSE)

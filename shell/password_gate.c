@@ -18,13 +18,11 @@ VerifyPasswordProc ProviderEntry;
 static HMODULE ProviderLibrary;
 static DWORD LastCheckTick = NO_CHECK_YET;
 
-DWORD ElapsedTicks(DWORD earlier, DWORD later)
-{
+DWORD ElapsedTicks(DWORD earlier, DWORD later) {
     return later - earlier;
 }
 
-static BOOL PasswordsAreOn(HKEY key)
-{
+static BOOL PasswordsAreOn(HKEY key) {
     /* A value shorter than four bytes fills the low end; the rest stays 0. */
     DWORD value = 0, size = sizeof value;
 
@@ -33,8 +31,7 @@ static BOOL PasswordsAreOn(HKEY key)
     return value != 0;
 }
 
-void LoadPasswordProvider(void)
-{
+void LoadPasswordProvider(void) {
     HKEY key;
 
     if (ProviderLibrary != NULL)
@@ -55,8 +52,7 @@ void LoadPasswordProvider(void)
     RegCloseKey(key);
 }
 
-void UnloadPasswordProvider(void)
-{
+void UnloadPasswordProvider(void) {
     if (ProviderLibrary == NULL)
         return;
     FreeLibrary(ProviderLibrary);
@@ -67,16 +63,14 @@ void UnloadPasswordProvider(void)
     }
 }
 
-static void DropPendingTicks(HWND window)
-{
+static void DropPendingTicks(HWND window) {
     MSG msg;
 
     PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
     PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD);
 }
 
-LONG VerifyPassword(HWND window)
-{
+LONG VerifyPassword(HWND window) {
     DWORD now;
 
     if (CheckingFlag)
@@ -99,8 +93,7 @@ LONG VerifyPassword(HWND window)
     return ClosingFlag;
 }
 
-void ChangeSaverPassword(HWND window)
-{
+void ChangeSaverPassword(HWND window) {
     HMODULE library = LoadLibraryA(CHANGE_LIBRARY);
     ChangePasswordProc change;
 

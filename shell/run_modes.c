@@ -4,8 +4,7 @@
 
 #define IDD_CONFIGURE 2003
 
-int RunPreview(LPCSTR text)
-{
+int RunPreview(LPCSTR text) {
     HWND parent = ParseWindowHandle(text);
 
     if (parent == NULL || !IsWindow(parent))
@@ -13,21 +12,18 @@ int RunPreview(LPCSTR text)
     return RunSaverWindow(parent);
 }
 
-BOOL PrepareConfigClasses(HINSTANCE instance)
-{
+BOOL PrepareConfigClasses(HINSTANCE instance) {
     return TRUE;
 }
 
-int RunConfigure(HWND owner)
-{
+int RunConfigure(HWND owner) {
     if (!PrepareConfigClasses(ModuleInstance))
         return 0;
     return (int)DialogBoxParamA(ModuleInstance, MAKEINTRESOURCEA(IDD_CONFIGURE), owner,
                                 ConfigDialogProc, 0);
 }
 
-int RunChangePassword(LPCSTR text)
-{
+int RunChangePassword(LPCSTR text) {
     HWND owner = ParseWindowHandle(text);
 
     if (owner == NULL || !IsWindow(owner))

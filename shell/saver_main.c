@@ -8,8 +8,7 @@ static void *FaultResume[5];
 static DWORD FaultCode;
 static LONG ReportingFault;
 
-static LONG WINAPI SaverFaultFilter(EXCEPTION_POINTERS *info)
-{
+static LONG WINAPI SaverFaultFilter(EXCEPTION_POINTERS *info) {
     LONG answer;
 
     /* The platform's report asks the top-level filter again: let it make its own decision. */
@@ -24,15 +23,13 @@ static LONG WINAPI SaverFaultFilter(EXCEPTION_POINTERS *info)
     __builtin_longjmp(FaultResume, 1);
 }
 
-static LPCSTR SkipBlanks(LPCSTR p)
-{
+static LPCSTR SkipBlanks(LPCSTR p) {
     while (*p == ' ')
         p++;
     return p;
 }
 
-static int RunJob(LPCSTR tail)
-{
+static int RunJob(LPCSTR tail) {
     LPCSTR p = tail;
 
     while (*p == ' ' || *p == '-' || *p == '/')
@@ -59,8 +56,7 @@ static int RunJob(LPCSTR tail)
     }
 }
 
-int SaverMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show)
-{
+int SaverMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show) {
     static LPTOP_LEVEL_EXCEPTION_FILTER previousFilter;
     static int result;
 

@@ -21,8 +21,7 @@ static HMODULE InputMethodModule;
 static AssociateContextProc InputMethodEntry;
 static HANDLE SavedInputContext;
 
-static void FillSaverClass(WNDCLASSA *wc)
-{
+static void FillSaverClass(WNDCLASSA *wc) {
     wc->style = CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     wc->lpfnWndProc = ShellWindowProc;
     wc->cbClsExtra = 0;
@@ -35,8 +34,7 @@ static void FillSaverClass(WNDCLASSA *wc)
     wc->lpszClassName = SAVER_CLASS;
 }
 
-int RunSaverWindow(HWND parent)
-{
+int RunSaverWindow(HWND parent) {
     WNDCLASSA wc;
     RECT client;
     MSG msg;
@@ -86,8 +84,7 @@ int RunSaverWindow(HWND parent)
     return (int)msg.wParam;
 }
 
-static void InputMethodOff(HWND window)
-{
+static void InputMethodOff(HWND window) {
     /* Only an input method the platform has already loaded counts; the saver never loads one. */
     InputMethodModule = GetModuleHandleA("IMM32.DLL");
     if (InputMethodModule != NULL)
@@ -97,14 +94,12 @@ static void InputMethodOff(HWND window)
         SavedInputContext = InputMethodEntry(window, NULL);
 }
 
-static void InputMethodRestore(HWND window)
-{
+static void InputMethodRestore(HWND window) {
     if (InputMethodModule != NULL && InputMethodEntry != NULL && SavedInputContext != NULL)
         InputMethodEntry(window, SavedInputContext);
 }
 
-static LRESULT ForwardToParent(HWND window, UINT message, LPARAM lParam)
-{
+static LRESULT ForwardToParent(HWND window, UINT message, LPARAM lParam) {
     HWND parent = GetParent(window);
 
     if (parent != NULL && IsWindow(parent))
@@ -112,13 +107,11 @@ static LRESULT ForwardToParent(HWND window, UINT message, LPARAM lParam)
     return 1;
 }
 
-static BOOL IsSwallowedCommand(WPARAM command)
-{
+static BOOL IsSwallowedCommand(WPARAM command) {
     return command == SC_NEXTWINDOW || command == SC_PREVWINDOW || command == SC_SCREENSAVE;
 }
 
-LRESULT CALLBACK ShellWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK ShellWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         InputMethodOff(window);

@@ -1,10 +1,9 @@
-/* Start-up: hand SaverMain the tail of the command line and the show state, exit with its result. */
+/* Start-up: hand SaverMain the command line's tail and the show state, exit with its result. */
 #include <string.h>
 
 #include "shell.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR ignoredTail, int ignoredShow)
-{
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR ignoredTail, int ignoredShow) {
     STARTUPINFOA startup;
     int show = SW_SHOWDEFAULT;
 

@@ -77,7 +77,8 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     const std::uint32_t value = gdi::ToPixel(color);
     *pixel = target.monochrome ? gdi::ToMonochrome(value) : value;
     const auto offset = pixel - target.pixels;
-    const LONG px = static_cast<LONG>(offset % target.width), py = static_cast<LONG>(offset / target.width);
+    const LONG px = static_cast<LONG>(offset % target.width),
+               py = static_cast<LONG>(offset / target.width);
     gdi::MarkWritten(target, RECT{px, py, px + 1, py + 1});
     // The colour actually set.
     return gdi::FromPixel(*pixel);

@@ -9,7 +9,8 @@ namespace hostwin::user {
 driver::Framebuffer &Desktop() {
     static auto *desktop =
         new driver::Framebuffer(driver::Current().ScreenWidth(), driver::Current().ScreenHeight());
-    if (desktop->Width() != driver::Current().ScreenWidth() || desktop->Height() != driver::Current().ScreenHeight())
+    if (desktop->Width() != driver::Current().ScreenWidth() ||
+        desktop->Height() != driver::Current().ScreenHeight())
         desktop->Resize(driver::Current().ScreenWidth(), driver::Current().ScreenHeight());
     return *desktop;
 }

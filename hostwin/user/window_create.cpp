@@ -86,7 +86,8 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
             style |= WS_CAPTION;
     }
     const bool top_level = !(style & WS_CHILD);
-    const int screen_w = driver::Current().ScreenWidth(), screen_h = driver::Current().ScreenHeight();
+    const int screen_w = driver::Current().ScreenWidth(),
+              screen_h = driver::Current().ScreenHeight();
     int w = Size(width, top_level ? screen_w * 3 / 4 : 0);
     int h = Size(height, top_level ? screen_h * 3 / 4 : 0);
     int left = Position(x), top = Position(y);

@@ -54,8 +54,8 @@ struct Conversion {
 };
 
 // A field: `body` padded to the width, zeros going between `prefix` (sign, 0x) and the body.
-void PutField(Output &out, const Conversion &conversion, std::string_view prefix, std::string_view body,
-              bool numeric) {
+void PutField(Output &out, const Conversion &conversion, std::string_view prefix,
+              std::string_view body, bool numeric) {
     const int length = static_cast<int>(prefix.size() + body.size());
     const int pad = conversion.width > length ? conversion.width - length : 0;
     if (conversion.left) {
@@ -187,7 +187,8 @@ int Format(char *buffer, const char *format, va_list args) {
         case 'c':
         case 'C': {
             const int value = va_arg(args, int);
-            const bool wide = conversion.type == 'C' ? conversion.size != 'h' : conversion.size == 'l';
+            const bool wide =
+                conversion.type == 'C' ? conversion.size != 'h' : conversion.size == 'l';
             const char c =
                 wide ? AnsiFromUnicode(static_cast<char16_t>(value)) : static_cast<char>(value);
             PutField(out, conversion, {}, std::string_view(&c, 1), false);
@@ -195,7 +196,8 @@ int Format(char *buffer, const char *format, va_list args) {
         }
         case 's':
         case 'S': {
-            const bool wide = conversion.type == 'S' ? conversion.size != 'h' : conversion.size == 'l';
+            const bool wide =
+                conversion.type == 'S' ? conversion.size != 'h' : conversion.size == 'l';
             if (wide) {
                 const auto *text = va_arg(args, const char16_t *);
                 if (!text) {
@@ -209,14 +211,16 @@ int Format(char *buffer, const char *format, va_list args) {
                 if (!text)
                     text = "(null)";
                 // Never read further than can be printed or than the precision allows.
-                const std::size_t limit =
-                    conversion.precision >= 0 ? static_cast<std::size_t>(conversion.precision) : kOutputCap;
+                const std::size_t limit = conversion.precision >= 0
+                                              ? static_cast<std::size_t>(conversion.precision)
+                                              : kOutputCap;
                 PutField(out, conversion, {}, std::string_view(text, strnlen(text, limit)), false);
             }
             break;
         }
         default:
-            out.Put(conversion.type); // "%%", and any letter the formatter does not know, stand as is
+            out.Put(
+                conversion.type); // "%%", and any letter the formatter does not know, stand as is
             break;
         }
     }

@@ -10,20 +10,17 @@ namespace {
 constexpr const char *kWave = "c:\\sounds\\chime.wav";
 constexpr const char *kPicture = "c:\\pictures\\box.bmp";
 
-void PlaceBoth()
-{
+void PlaceBoth() {
     PlaceFile(kWave, MakeWav(8000, 4000)); // half a second
     PlaceFile(kPicture, Bmp{}.Build());
 }
 
-std::string Ini(const std::string &extra)
-{
-    return std::string("[Velmora Screen Saver]\nSpeed=100\nWavFile=") + kWave + "\nBitFile=" + kPicture +
-           "\n" + extra;
+std::string Ini(const std::string &extra) {
+    return std::string("[Velmora Screen Saver]\nSpeed=100\nWavFile=") + kWave +
+           "\nBitFile=" + kPicture + "\n" + extra;
 }
 
-TEST(SaverProc, PlaysEveryThirtySecondsFromTheFirstTickOn)
-{
+TEST(SaverProc, PlaysEveryThirtySecondsFromTheFirstTickOn) {
     auto outcome = scenario::Run([]() -> long long {
         PlaceBoth();
         WriteIni(Ini("Sound=0\n")); // the saver plays whatever the setting says
@@ -41,8 +38,7 @@ TEST(SaverProc, PlaysEveryThirtySecondsFromTheFirstTickOn)
     EXPECT_EQ(outcome.Note("plays"), "30000/7 60000/7 90000/7 ");
 }
 
-TEST(SaverProc, SoundStopsBeforeItsMemoryIsFreed)
-{
+TEST(SaverProc, SoundStopsBeforeItsMemoryIsFreed) {
     auto outcome = scenario::Run([]() -> long long {
         PlaceFile(kWave, MakeWav(8000, 80000)); // ten seconds, still sounding at the close
         PlaceFile(kPicture, Bmp{}.Build());
@@ -58,9 +54,10 @@ TEST(SaverProc, SoundStopsBeforeItsMemoryIsFreed)
         // The order of the release, as the platform saw it.
         std::string order;
         for (const auto &call : ht::Calls())
-            if (call.name == "sndPlaySoundA" || call.name == "GlobalFree" || call.name == "KillTimer" ||
-                call.name == "DeleteObject")
-                order += call.name + (call.name == "sndPlaySoundA" && call.args[0] == 0 ? "(null)" : "") + " ";
+            if (call.name == "sndPlaySoundA" || call.name == "GlobalFree" ||
+                call.name == "KillTimer" || call.name == "DeleteObject")
+                order += call.name +
+                         (call.name == "sndPlaySoundA" && call.args[0] == 0 ? "(null)" : "") + " ";
         scenario::Note("order=" + order);
 
         scenario::Note("blocks_left", ht::LiveGlobalBlocks());
@@ -70,19 +67,20 @@ TEST(SaverProc, SoundStopsBeforeItsMemoryIsFreed)
     EXPECT_EQ(outcome.Note("plays"), "1");
     EXPECT_EQ(outcome.Note("stopped_early"), "1");
     EXPECT_EQ(outcome.Note("sounding"), "0");
-    EXPECT_NE(outcome.Note("order").find("DeleteObject DeleteObject KillTimer KillTimer sndPlaySoundA(null) GlobalFree"),
+    EXPECT_NE(outcome.Note("order").find(
+                  "DeleteObject DeleteObject KillTimer KillTimer sndPlaySoundA(null) GlobalFree"),
               std::string::npos)
         << outcome.Note("order");
     EXPECT_EQ(outcome.Note("blocks_left"), "0");
 }
 
-TEST(SaverProc, MissingFilesLeaveARunningSaver)
-{
+TEST(SaverProc, MissingFilesLeaveARunningSaver) {
     struct Case {
         const char *name;
         bool picture, wave;
     };
-    const Case cases[] = {{"no bitmap", false, true}, {"no wave", true, false}, {"neither", false, false}};
+    const Case cases[] = {
+        {"no bitmap", false, true}, {"no wave", true, false}, {"neither", false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto outcome = scenario::Run([&]() -> long long {
@@ -111,8 +109,7 @@ TEST(SaverProc, MissingFilesLeaveARunningSaver)
     }
 }
 
-TEST(SaverProc, EmptyBitFileFindsTheFallbackOnTheCurrentDrive)
-{
+TEST(SaverProc, EmptyBitFileFindsTheFallbackOnTheCurrentDrive) {
     auto outcome = scenario::Run([]() -> long long {
         PlaceFile("c:\\PROGRAM FILES\\velmora\\VELMORA.BMP", Bmp{}.Build());
         WriteIni("[Velmora Screen Saver]\nBitFile=\n");
@@ -130,8 +127,7 @@ TEST(SaverProc, EmptyBitFileFindsTheFallbackOnTheCurrentDrive)
     EXPECT_EQ(outcome.Note("speed"), "500");
 }
 
-TEST(SaverProc, PreviewBouncesInsideItsParent)
-{
+TEST(SaverProc, PreviewBouncesInsideItsParent) {
     auto outcome = scenario::Run([]() -> long long {
         PlaceBoth();
         WriteIni(Ini(""));
@@ -145,14 +141,16 @@ TEST(SaverProc, PreviewBouncesInsideItsParent)
         std::string positions;
         for (int k = 1; k <= 30; ++k)
             After(100 * k + 50, [&positions] {
-                positions += std::to_string(BounceState.X) + "," + std::to_string(BounceState.Y) + " ";
+                positions +=
+                    std::to_string(BounceState.X) + "," + std::to_string(BounceState.Y) + " ";
             });
         After(30100, [&positions] {
             scenario::Note("positions=" + positions);
             scenario::Note("plays", static_cast<long long>(ht::SoundPlays().size()));
             PostMessageA(SaverWindow, WM_CLOSE, 0, 0);
         });
-        return RunTail("/p " + std::to_string(reinterpret_cast<std::uintptr_t>(panel) & 0xFFFFFFFF));
+        return RunTail("/p " +
+                       std::to_string(reinterpret_cast<std::uintptr_t>(panel) & 0xFFFFFFFF));
     });
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.result, 0);

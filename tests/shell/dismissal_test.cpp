@@ -15,8 +15,7 @@ struct Offset {
 
 // Moves the cursor to each offset from where it stood when the window was made, one after the
 // other, and reports whether the saver closed.
-bool ClosesAfterMoves(const std::vector<Offset> &moves)
-{
+bool ClosesAfterMoves(const std::vector<Offset> &moves) {
     auto outcome = scenario::Run([&]() -> long long {
         POINT start;
         GetCursorPos(&start);
@@ -34,8 +33,7 @@ bool ClosesAfterMoves(const std::vector<Offset> &moves)
     return outcome.Note("open") != "1";
 }
 
-TEST(Dismissal, MovementOverFourPixelsFromTheReferenceCloses)
-{
+TEST(Dismissal, MovementOverFourPixelsFromTheReferenceCloses) {
     struct Case {
         std::vector<Offset> moves;
         bool closes;
@@ -63,8 +61,7 @@ TEST(Dismissal, MovementOverFourPixelsFromTheReferenceCloses)
 }
 
 // A refused close takes the reference again where the cursor is, and later moves count from there.
-TEST(Dismissal, RefusedCloseMovesTheReference)
-{
+TEST(Dismissal, RefusedCloseMovesTheReference) {
     auto outcome = scenario::Run([]() -> long long {
         POINT start;
         GetCursorPos(&start);
@@ -95,13 +92,11 @@ struct InputCase {
     bool closes;
 };
 
-void PostToSaver(UINT message, WPARAM wParam)
-{
+void PostToSaver(UINT message, WPARAM wParam) {
     PostMessageA(SaverWindow, message, wParam, 0);
 }
 
-TEST(Dismissal, DownMessagesCloseAndOtherInputDoesNot)
-{
+TEST(Dismissal, DownMessagesCloseAndOtherInputDoesNot) {
     const InputCase cases[] = {
         {"key down", [](auto at) { ht::ScheduleKey(at, 'Q', true); }, true},
         {"alt key down", [](auto at) { ht::ScheduleKey(at, 'Q', true, true); }, true},

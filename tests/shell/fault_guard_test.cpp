@@ -24,16 +24,14 @@ const FaultCase kFaults[] = {
     {"integer division by zero", [] { zero = 10 / zero; }, EXCEPTION_INT_DIVIDE_BY_ZERO},
 };
 
-bool ToldNoSaverRuns()
-{
+bool ToldNoSaverRuns() {
     for (const auto &call : ht::CallsNamed("SystemParametersInfoA"))
         if (call.args.size() >= 2 && call.args[0] == SPI_SCREENSAVERRUNNING && call.args[1] == 0)
             return true;
     return false;
 }
 
-TEST(FaultGuard, HandledFaultEndsTheJobWithItsCode)
-{
+TEST(FaultGuard, HandledFaultEndsTheJobWithItsCode) {
     for (const auto &c : kFaults) {
         SCOPED_TRACE(c.name);
         auto outcome = scenario::Run([&]() -> long long {
@@ -48,8 +46,7 @@ TEST(FaultGuard, HandledFaultEndsTheJobWithItsCode)
     }
 }
 
-TEST(FaultGuard, FaultTheReportDoesNotHandleTakesItsCourse)
-{
+TEST(FaultGuard, FaultTheReportDoesNotHandleTakesItsCourse) {
     auto outcome = scenario::Run([]() -> long long {
         ht::SetUnhandledExceptionAnswer(EXCEPTION_CONTINUE_SEARCH);
         After(100, [] { *nowhere = 1; });

@@ -7,8 +7,7 @@ using namespace saver_test;
 
 namespace {
 
-TEST(FullScreen, WindowClassAndFormAreTheSaversOwn)
-{
+TEST(FullScreen, WindowClassAndFormAreTheSaversOwn) {
     auto outcome = scenario::Run([]() -> long long {
         ht::SetScreenSize(800, 600);
         After(100, [] {
@@ -53,8 +52,7 @@ TEST(FullScreen, WindowClassAndFormAreTheSaversOwn)
     EXPECT_EQ(outcome.Note("black"), "1");
 }
 
-TEST(FullScreen, TitleCannotBeChanged)
-{
+TEST(FullScreen, TitleCannotBeChanged) {
     auto outcome = scenario::Run([]() -> long long {
         After(100, [] {
             scenario::Note("settext", SendMessageA(SaverWindow, WM_SETTEXT, 0,
@@ -63,8 +61,8 @@ TEST(FullScreen, TitleCannotBeChanged)
             char text[64] = {};
             GetWindowTextA(SaverWindow, text, sizeof text);
             scenario::Note(std::string("title=") + text);
-            scenario::Note("found", FindWindowA("WindowsScreenSaverClass", "Screen Saver") ==
-                                        SaverWindow);
+            scenario::Note("found",
+                           FindWindowA("WindowsScreenSaverClass", "Screen Saver") == SaverWindow);
         });
         PressKeyAfter(200);
         return RunTail("/s");
@@ -76,8 +74,7 @@ TEST(FullScreen, TitleCannotBeChanged)
 }
 
 // A second full-screen run, a process of its own, finds the first and brings it to the front.
-TEST(FullScreen, SecondRunRaisesTheFirstAndMakesNoWindow)
-{
+TEST(FullScreen, SecondRunRaisesTheFirstAndMakesNoWindow) {
     auto outcome = scenario::Run([]() -> long long {
         After(100, [] {
             WNDCLASSA wc = {};
@@ -85,15 +82,15 @@ TEST(FullScreen, SecondRunRaisesTheFirstAndMakesNoWindow)
             wc.hInstance = GetModuleHandleA(nullptr);
             wc.lpszClassName = "Elsewhere";
             RegisterClassA(&wc);
-            HWND other = CreateWindowExA(0, "Elsewhere", "Elsewhere",
-                                         WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                         GetModuleHandleA(nullptr), nullptr);
+            HWND other =
+                CreateWindowExA(0, "Elsewhere", "Elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
             SetForegroundWindow(other);
             scenario::Note("before", GetForegroundWindow() == SaverWindow);
             std::string err;
-            scenario::Note("second", scenario::RunProgram(VELMORA_BINARY, {"/s"},
-                                                          {{"HOSTWIN_HOME", getenv("HOSTWIN_HOME")}},
-                                                          &err));
+            scenario::Note("second",
+                           scenario::RunProgram(VELMORA_BINARY, {"/s"},
+                                                {{"HOSTWIN_HOME", getenv("HOSTWIN_HOME")}}, &err));
             scenario::Note("after", GetForegroundWindow() == SaverWindow);
             scenario::Note("active", GetActiveWindow() == SaverWindow);
         });
@@ -109,8 +106,7 @@ TEST(FullScreen, SecondRunRaisesTheFirstAndMakesNoWindow)
     EXPECT_EQ(outcome.Note("active"), "1");
 }
 
-TEST(FullScreen, PreviewDoesNotCountAsARunningSaver)
-{
+TEST(FullScreen, PreviewDoesNotCountAsARunningSaver) {
     auto outcome = scenario::Run([]() -> long long {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = DefWindowProcA;
@@ -120,10 +116,9 @@ TEST(FullScreen, PreviewDoesNotCountAsARunningSaver)
         HWND panel = CreateWindowExA(0, "Panel", "Panel", WS_POPUP | WS_VISIBLE, 0, 0, 100, 80,
                                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         After(100, [] {
-            scenario::Note("second",
-                           scenario::RunProgram(VELMORA_BINARY, {"/s"},
-                                                {{"HOSTWIN_HOME", getenv("HOSTWIN_HOME")},
-                                                 {"HOSTWIN_RUN_MS", "1000"}}));
+            scenario::Note("second", scenario::RunProgram(VELMORA_BINARY, {"/s"},
+                                                          {{"HOSTWIN_HOME", getenv("HOSTWIN_HOME")},
+                                                           {"HOSTWIN_RUN_MS", "1000"}}));
             PostMessageA(SaverWindow, WM_CLOSE, 0, 0);
         });
         return RunTail("/p " + Handle(panel));
@@ -133,8 +128,7 @@ TEST(FullScreen, PreviewDoesNotCountAsARunningSaver)
     EXPECT_EQ(outcome.Note("second"), "0");
 }
 
-TEST(FullScreen, InputMethodIsSwitchedOffAndGivenBack)
-{
+TEST(FullScreen, InputMethodIsSwitchedOffAndGivenBack) {
     for (bool present : {true, false}) {
         SCOPED_TRACE(present ? "IMM32 loaded" : "IMM32 absent");
         auto outcome = scenario::Run([present]() -> long long {

@@ -8,13 +8,11 @@ using namespace saver_test;
 namespace {
 
 // A parent for previews, as the control panel would give.
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND MakeParentWindow()
-{
+HWND MakeParentWindow() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ParentProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -24,8 +22,7 @@ HWND MakeParentWindow()
                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-std::string Expand(std::string tail, HWND parent)
-{
+std::string Expand(std::string tail, HWND parent) {
     std::uint64_t value = reinterpret_cast<std::uintptr_t>(parent) & 0xFFFFFFFFu;
     const std::pair<const char *, std::uint64_t> marks[] = {{"%h", value},
                                                             {"%H", value + 4294967296ull * 3}};
@@ -67,8 +64,8 @@ const TailCase kTails[] = {
     {"/p   %h", 0, Made::Preview},
     {"/l %h", 0, Made::Preview},
     {"L%h", 0, Made::Preview},
-    {"/p %H", 0, Made::Preview},       // more than ten digits wrap to the parent's handle
-    {"/p %hab", 0, Made::Preview},     // digits end at the first non-digit
+    {"/p %H", 0, Made::Preview},   // more than ten digits wrap to the parent's handle
+    {"/p %hab", 0, Made::Preview}, // digits end at the first non-digit
     {"/p", -1, Made::None},
     {"/p 0", -1, Made::None},
     {"/p:%h", -1, Made::None},
@@ -87,8 +84,7 @@ const TailCase kTails[] = {
     {"\x80s", -1, Made::None},
 };
 
-TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode)
-{
+TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode) {
     for (const auto &c : kTails) {
         SCOPED_TRACE(std::string("tail \"") + c.tail + "\"");
         auto outcome = scenario::Run([&]() -> long long {
@@ -126,8 +122,7 @@ TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode)
     }
 }
 
-TEST(ModeTable, RefusedTailsLeaveTheSystemAlone)
-{
+TEST(ModeTable, RefusedTailsLeaveTheSystemAlone) {
     auto outcome = scenario::Run([]() -> long long {
         long long result = RunTail("/p 77");
         scenario::Note("calls", static_cast<long long>(ht::Calls().size()));

@@ -7,8 +7,7 @@ using namespace saver_test;
 
 namespace {
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HELP || message == WM_CONTEXTMENU) {
         scenario::Note("panel_got_" + std::to_string(message), 1);
         scenario::Note("panel_wparam_ok", wParam == reinterpret_cast<WPARAM>(window));
@@ -18,8 +17,7 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND MakePanel(int width, int height)
-{
+HWND MakePanel(int width, int height) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = PanelProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -29,8 +27,7 @@ HWND MakePanel(int width, int height)
                            height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-TEST(Preview, FillsTheParentAndIgnoresInput)
-{
+TEST(Preview, FillsTheParentAndIgnoresInput) {
     auto outcome = scenario::Run([]() -> long long {
         static HWND panel = MakePanel(152, 112);
         After(100, [] {
@@ -61,7 +58,8 @@ TEST(Preview, FillsTheParentAndIgnoresInput)
             scenario::Note("posted", ClosePosted(SaverWindow));
             scenario::Note("hid_cursor", CountCalls("SetCursor"));
             scenario::Note("open", IsWindow(SaverWindow) != 0);
-            scenario::Note("syscommand", SendMessageA(SaverWindow, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
+            scenario::Note("syscommand",
+                           SendMessageA(SaverWindow, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
             scenario::Note("syscommand_default", DefaultSaw(WM_SYSCOMMAND, SC_SCREENSAVE));
             // Ended from outside, as the control panel does.
             PostMessageA(SaverWindow, WM_CLOSE, 0, 0);
@@ -87,8 +85,7 @@ TEST(Preview, FillsTheParentAndIgnoresInput)
     EXPECT_EQ(outcome.Note("gone"), "1");
 }
 
-TEST(Preview, HelpAndContextMenuGoToTheParent)
-{
+TEST(Preview, HelpAndContextMenuGoToTheParent) {
     for (UINT message : {static_cast<UINT>(WM_HELP), static_cast<UINT>(WM_CONTEXTMENU)}) {
         SCOPED_TRACE(message);
         auto outcome = scenario::Run([message]() -> long long {
@@ -109,8 +106,7 @@ TEST(Preview, HelpAndContextMenuGoToTheParent)
     }
 }
 
-TEST(Preview, EndsWithItsParent)
-{
+TEST(Preview, EndsWithItsParent) {
     auto outcome = scenario::Run([]() -> long long {
         static HWND panel = MakePanel(80, 60);
         After(100, [] { DestroyWindow(panel); });

@@ -12,8 +12,7 @@ using namespace saver_test;
 
 namespace {
 
-TEST(CommandTail, ProgramNameAndTheBlanksBehindItAreTakenOff)
-{
+TEST(CommandTail, ProgramNameAndTheBlanksBehindItAreTakenOff) {
     struct Case {
         const char *line;
         const char *tail;
@@ -42,25 +41,16 @@ TEST(CommandTail, ProgramNameAndTheBlanksBehindItAreTakenOff)
     }
 }
 
-TEST(ParseWindowHandle, DecimalDigitsWrapModulo32Bits)
-{
+TEST(ParseWindowHandle, DecimalDigitsWrapModulo32Bits) {
     struct Case {
         const char *text;
         std::uint32_t value;
     };
     const Case cases[] = {
-        {"", 0},
-        {"0", 0},
-        {"1234", 1234},
-        {"12ab", 12},
-        {" 12", 0},
-        {"+12", 0},
-        {"-12", 0},
-        {"0x1F", 0},
-        {"4294967295", 4294967295u},
-        {"4294967296", 0},
-        {"4294967297", 1},
-        {"99999999999999999999", 1661992959u},
+        {"", 0},           {"0", 0},          {"1234", 1234},
+        {"12ab", 12},      {" 12", 0},        {"+12", 0},
+        {"-12", 0},        {"0x1F", 0},       {"4294967295", 4294967295u},
+        {"4294967296", 0}, {"4294967297", 1}, {"99999999999999999999", 1661992959u},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -68,17 +58,15 @@ TEST(ParseWindowHandle, DecimalDigitsWrapModulo32Bits)
     }
 }
 
-TEST(Program, ExitStatusOfTheBuiltProgram)
-{
+TEST(Program, ExitStatusOfTheBuiltProgram) {
     struct Case {
         std::vector<std::string> args;
         int status;
     };
     // -1 reaches a Linux parent as its low eight bits, 255.
     const Case cases[] = {
-        {{"/x"}, 255},          {{"/p", "0"}, 255},     {{"/p   99999"}, 255},
-        {{"/a"}, 0},            {{"/s"}, 0},            {{"-S", "more"}, 0},
-        {{"/\ts"}, 255},        {{"/c"}, 0},
+        {{"/x"}, 255}, {{"/p", "0"}, 255},  {{"/p   99999"}, 255}, {{"/a"}, 0},
+        {{"/s"}, 0},   {{"-S", "more"}, 0}, {{"/\ts"}, 255},       {{"/c"}, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -94,8 +82,7 @@ TEST(Program, ExitStatusOfTheBuiltProgram)
 
 // A home on a file system with no room left: the runtime's files cannot grow, and the
 // program still starts, runs its job and ends with its status.
-TEST(Program, OnAFullHomeEachJobStartsAndEnds)
-{
+TEST(Program, OnAFullHomeEachJobStartsAndEnds) {
     SmallFileSystem fs(64 * 1024);
     if (!fs.mounted())
         GTEST_SKIP() << fs.why();
@@ -110,8 +97,7 @@ TEST(Program, OnAFullHomeEachJobStartsAndEnds)
     }
 }
 
-TEST(Program, HeadlessRunWritesFramesOfABlackScreen)
-{
+TEST(Program, HeadlessRunWritesFramesOfABlackScreen) {
     std::string home = scenario::MakeTempDir();
     std::string frames = home + "/frames";
     int status = scenario::RunProgram(VELMORA_BINARY, {"/s"},

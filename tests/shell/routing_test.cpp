@@ -7,8 +7,7 @@ using namespace saver_test;
 
 namespace {
 
-HWND MakePanel()
-{
+HWND MakePanel() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -26,8 +25,7 @@ struct Sent {
     bool reached_default;
 };
 
-Sent SendInForm(bool preview, UINT message, WPARAM wParam)
-{
+Sent SendInForm(bool preview, UINT message, WPARAM wParam) {
     auto outcome = scenario::Run([&]() -> long long {
         HWND panel = preview ? MakePanel() : nullptr;
         After(100, [&] {
@@ -42,14 +40,13 @@ Sent SendInForm(bool preview, UINT message, WPARAM wParam)
             outcome.Note("default") == "1"};
 }
 
-TEST(Routing, OnlyTheExactSystemCommandsAreSwallowedFullScreen)
-{
+TEST(Routing, OnlyTheExactSystemCommandsAreSwallowedFullScreen) {
     struct Case {
         WPARAM command;
         bool swallowed_full_screen;
     };
     const Case cases[] = {
-        {SC_SCREENSAVE, true},      {SC_NEXTWINDOW, true},      {SC_PREVWINDOW, true},
+        {SC_SCREENSAVE, true},      {SC_NEXTWINDOW, true},        {SC_PREVWINDOW, true},
         {SC_SCREENSAVE + 1, false}, {SC_SCREENSAVE | 0xF, false}, {SC_NEXTWINDOW + 2, false},
         {SC_PREVWINDOW + 8, false}, {SC_KEYMENU, false},
     };
@@ -66,8 +63,7 @@ TEST(Routing, OnlyTheExactSystemCommandsAreSwallowedFullScreen)
     }
 }
 
-TEST(Routing, AnswersOfTheRunningSaver)
-{
+TEST(Routing, AnswersOfTheRunningSaver) {
     struct Case {
         const char *name;
         UINT message;
@@ -93,8 +89,7 @@ TEST(Routing, AnswersOfTheRunningSaver)
     }
 }
 
-TEST(Routing, TimerTicksYieldWhileRunningAndAreDroppedOnceClosing)
-{
+TEST(Routing, TimerTicksYieldWhileRunningAndAreDroppedOnceClosing) {
     for (bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "closing" : "running");
         auto outcome = scenario::Run([closing]() -> long long {
@@ -120,8 +115,7 @@ TEST(Routing, TimerTicksYieldWhileRunningAndAreDroppedOnceClosing)
 }
 
 // Once closing, input and painting take the default course and request nothing.
-TEST(Routing, ClosingSaverPostsNoCloseRequestAndDoesNotHideTheCursor)
-{
+TEST(Routing, ClosingSaverPostsNoCloseRequestAndDoesNotHideTheCursor) {
     auto outcome = scenario::Run([]() -> long long {
         After(100, [] {
             ClosingFlag = 1;
@@ -143,8 +137,8 @@ TEST(Routing, ClosingSaverPostsNoCloseRequestAndDoesNotHideTheCursor)
     });
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.result, 0);
-    for (UINT m : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN,
-                   WM_PAINT})
+    for (UINT m :
+         {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_PAINT})
         EXPECT_EQ(outcome.Note("default_" + std::to_string(m)), "1") << m;
     EXPECT_EQ(outcome.Note("posted"), "0");
     EXPECT_EQ(outcome.Note("cursor_calls"), "0");
@@ -152,8 +146,7 @@ TEST(Routing, ClosingSaverPostsNoCloseRequestAndDoesNotHideTheCursor)
 }
 
 // While the provider is asked, input takes the default course and a close request is refused.
-TEST(Routing, CheckingSaverRefusesCloseAndIgnoresInput)
-{
+TEST(Routing, CheckingSaverRefusesCloseAndIgnoresInput) {
     auto outcome = scenario::Run([]() -> long long {
         After(100, [] {
             CheckingFlag = 1;
@@ -178,8 +171,7 @@ TEST(Routing, CheckingSaverRefusesCloseAndIgnoresInput)
     EXPECT_EQ(outcome.Note("check"), "1");
 }
 
-TEST(Routing, CursorIsHiddenOnCreatePaintAndShow)
-{
+TEST(Routing, CursorIsHiddenOnCreatePaintAndShow) {
     auto outcome = scenario::Run([]() -> long long {
         After(100, [] {
             ht::ClearCalls();

@@ -10,11 +10,11 @@
 namespace scenario {
 
 struct Outcome {
-    bool finished = false;        // the body returned (no signal, no early exit)
-    long long result = 0;         // what the body returned
-    int exit_status = -1;         // the child's exit status when it exited
-    int signal = 0;               // the signal that ended it, if any
-    std::vector<std::string> notes;   // what the body noted, in order
+    bool finished = false;                          // the body returned (no signal, no early exit)
+    long long result = 0;                           // what the body returned
+    int exit_status = -1;                           // the child's exit status when it exited
+    int signal = 0;                                 // the signal that ended it, if any
+    std::vector<std::string> notes;                 // what the body noted, in order
     std::string Note(const std::string &key) const; // value of the last "key=value" note
 };
 

@@ -136,7 +136,8 @@ TEST_P(PasswordOverSaver, AWrongPasswordKeepsTheSaverAndTheRightOneEndsIt) {
             if (w != dialog)
                 box = w;
         return box != 0;
-    })) << "no message box after the refusal: " << saver->Log();
+    })) << "no message box after the refusal: "
+        << saver->Log();
     if (box) {
         EXPECT_TRUE(StackedAbove(X(), box, saver_window)) << "the message box is under the saver";
         EXPECT_TRUE(WaitUntil([&] { return DrawnOnScreen(box); }))
