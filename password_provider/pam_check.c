@@ -61,6 +61,19 @@ void CurrentUserName(char *name, size_t size) {
     RealUserName(name, size);
 }
 
+/* The right password is not enough: a locked or lapsed account stays locked out, as with the
+   lockers users trust. An expired password still unlocks (it is the user's, and changing it is
+   the login's business, not the saver's). Credentials are refreshed once the user is known; a
+   failed refresh does not keep the user out of their own session. */
+static enum PasswordVerdict AccountVerdict(pam_handle_t *handle, int *status) {
+    *status = pam_acct_mgmt(handle, 0);
+    if (*status != PAM_SUCCESS && *status != PAM_NEW_AUTHTOK_REQD)
+        return PASSWORD_UNCHECKED;
+    (void)pam_setcred(handle, PAM_REFRESH_CRED);
+    *status = PAM_SUCCESS;
+    return PASSWORD_ACCEPTED;
+}
+
 enum PasswordVerdict CheckUserPassword(char *password, size_t size) {
     enum PasswordVerdict verdict = PASSWORD_UNCHECKED;
     char user[256];
@@ -77,7 +90,7 @@ enum PasswordVerdict CheckUserPassword(char *password, size_t size) {
         if (status == PAM_SUCCESS) {
             status = pam_authenticate(handle, 0);
             if (status == PAM_SUCCESS)
-                verdict = PASSWORD_ACCEPTED;
+                verdict = AccountVerdict(handle, &status);
             else if (status == PAM_AUTH_ERR || status == PAM_MAXTRIES)
                 verdict = PASSWORD_REFUSED;
             pam_end(handle, status);

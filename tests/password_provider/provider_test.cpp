@@ -12,6 +12,7 @@
 
 #include <link.h>
 #include <pwd.h>
+#include <security/pam_appl.h>
 #include <unistd.h>
 
 using namespace password_test;
@@ -146,7 +147,8 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
         bool password_file; // without one, pam_matrix cannot answer
         std::string typed;
         bool cancel;
-        const char *message; // null: no message
+        const char *message;       // null: no message
+        int account = PAM_SUCCESS; // the account check's answer on the first attempt
     };
     const Case cases[] = {
         {"wrong password", true, "s3cret-pw", false, kWrongText},
@@ -154,12 +156,16 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
         {"longer password", true, kRight + "x", false, kWrongText},
         {"no password file", false, kRight, false, kUncheckedText},
         {"cancelled", true, kRight, true, nullptr},
+        {"account expired", true, kRight, false, kUncheckedText, PAM_ACCT_EXPIRED},
+        {"account locked", true, kRight, false, kUncheckedText, PAM_PERM_DENIED},
+        {"account unknown", true, kRight, false, kUncheckedText, PAM_USER_UNKNOWN},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto outcome = scenario::Run([&]() -> long long {
             PasswordsOn();
             UseRealProvider(c.password_file ? RightPasswordFile() : "");
+            setenv("PAM_ANSWER_ACCOUNT", std::to_string(c.account).c_str(), 1);
             // The refusal's message is answered as a user answers it, with its default button.
             if (c.message)
                 ht::ScriptMessageBoxAnswer(IDOK);
@@ -176,6 +182,7 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
                 LoadStringA(nullptr, IDS_INI_FILE_NAME, ini, sizeof ini);
                 scenario::Note(std::string("program_string=") + ini);
                 std::ofstream(HomeFile("passdb")) << RightPasswordFile();
+                unsetenv("PAM_ANSWER_ACCOUNT");
             });
             ScheduleAttempt(at + 3000, kRight);
             const long long result = RunTail("/s");
@@ -200,6 +207,47 @@ TEST(LinuxProvider, ARefusalOrAFailedCheckKeepsTheSaver) {
         const long long closed_after = std::stoll(outcome.Note("closed_after"));
         EXPECT_GT(closed_after, 3000);
         EXPECT_LT(closed_after, 4000);
+    }
+}
+
+// Past the right password: an account whose password has expired still unlocks, and so does
+// one whose credentials cannot be refreshed; the refresh is asked for either way.
+TEST(LinuxProvider, TheRightPasswordUnlocksPastTheAccountSteps) {
+    struct Case {
+        const char *name;
+        int account;
+        int setcred;
+    };
+    const Case cases[] = {
+        {"password expired", PAM_NEW_AUTHTOK_REQD, PAM_SUCCESS},
+        {"credentials not refreshed", PAM_SUCCESS, PAM_CRED_ERR},
+        {"both", PAM_NEW_AUTHTOK_REQD, PAM_CRED_UNAVAIL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = scenario::Run([&]() -> long long {
+            PasswordsOn();
+            UseRealProvider(RightPasswordFile());
+            setenv("PAM_ANSWER_ACCOUNT", std::to_string(c.account).c_str(), 1);
+            setenv("PAM_ANSWER_SETCRED", std::to_string(c.setcred).c_str(), 1);
+            setenv("PAM_ANSWER_LOG", HomeFile("pam.log").c_str(), 1);
+            const std::uint64_t at = ht::Now() + 1000;
+            ScheduleAttempt(at, kRight);
+            const long long result = RunTail("/s");
+            scenario::Note("closed_after", static_cast<long long>(ht::Now() - at));
+            NoteMessageBoxes();
+            std::ifstream log(HomeFile("pam.log"));
+            std::string calls, line;
+            while (std::getline(log, line))
+                calls += line + ";";
+            scenario::Note("pam_calls=" + calls);
+            return result;
+        });
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.result, 0);
+        EXPECT_LT(std::stoll(outcome.Note("closed_after")), 1000);
+        EXPECT_EQ(outcome.Note("boxes"), "0");
+        EXPECT_EQ(outcome.Note("pam_calls"), "setcred " + std::to_string(PAM_REFRESH_CRED) + ";");
     }
 }
 
