@@ -288,6 +288,18 @@ Key *Store::Find(std::string_view path) {
     return it == keys_.end() ? nullptr : &it->second;
 }
 
+bool Store::EraseTree(std::string_view path) {
+    const std::string lower = core::LowerCopy(path);
+    if (lower.find('\\') == std::string::npos || !keys_.contains(lower))
+        return false;
+    // Sibling names may sort between a key and its children ("a\b c" before "a\b\c").
+    const std::string below = lower + '\\';
+    std::erase_if(keys_, [&](const auto &entry) {
+        return entry.first == lower || entry.first.starts_with(below);
+    });
+    return true;
+}
+
 Store::Store() {
     for (const auto &r : kRoots)
         keys_[core::LowerCopy(r.canonical)].path = r.canonical;

@@ -50,6 +50,9 @@ class Store {
     Key *Find(std::string_view path);
     // Makes the key of a full path and every missing ancestor; gives whether it was new.
     Key &Create(std::string_view path, bool *created = nullptr);
+    // Removes the key of a full path with every key below it; false for a root or a key that
+    // is not there.
+    bool EraseTree(std::string_view path);
     // Every key, in the order of their lower-case paths.
     std::vector<const Key *> Keys() const;
 

@@ -21,6 +21,7 @@ expected=(
     ./etc/pam.d/velmora
     ./usr/libexec/xscreensaver/QuorvexSCR2
     ./usr/libexec/xscreensaver/password.cpl.so
+    ./usr/libexec/xscreensaver/reg
     ./usr/libexec/xscreensaver/velmora
     "./usr/share/hostwin/drive_c/Program Files/Velmora/Velmora.bmp"
     "./usr/share/hostwin/drive_c/Program Files/Velmora/Velmply.wav"
