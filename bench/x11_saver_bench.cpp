@@ -6,6 +6,8 @@
 
 #include <hostwin/testing.h>
 
+#include "private_x_server.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -77,47 +79,6 @@ std::string MakeHome() {
     return dir;
 }
 
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen =
-                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[32] = {};
-        std::string number;
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
-            number.append(buffer, static_cast<std::size_t>(n));
-            if (number.find('\n') != std::string::npos)
-                break;
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
-            number.pop_back();
-        if (!number.empty())
-            display = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 double CpuSeconds(const rusage &u) {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -180,15 +141,15 @@ Run RunSaver(const std::string &home, const std::string &display, int seconds) {
 void Saver(benchmark::State &state, bool x11) {
     const int seconds = static_cast<int>(state.range(0));
     const std::string home = MakeHome();
-    Xvfb server;
-    if (x11 && server.display.empty()) {
+    const private_x::Server server(kScreenWidth, kScreenHeight);
+    if (x11 && !server.Ok()) {
         state.SkipWithError("Xvfb did not start");
         return;
     }
     double cpu = 0;
     std::vector<std::uint64_t> steps;
     for (auto _ : state) {
-        Run run = RunSaver(home, x11 ? server.display : std::string(), seconds);
+        Run run = RunSaver(home, x11 ? server.Name() : std::string(), seconds);
         cpu += run.cpu_seconds;
         // The first sends are the whole screen coming up; the rest are steps.
         if (run.per_flush.size() > 2)

@@ -1,6 +1,6 @@
 // Windows of one runtime home are visible across processes: a second saver process must find
 // the first one's window, and handles must not collide.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>

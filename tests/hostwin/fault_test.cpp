@@ -1,6 +1,6 @@
 // Processor faults reach the top-level exception filter as Windows exceptions, and the
 // filter's answer decides how the process goes on.
-#include "isolated.h"
+#include "scenario.h"
 
 #include <hostwin/testing.h>
 
@@ -64,7 +64,7 @@ TEST_P(Faults, ReachTheFilterAndEndTheProcessWithTheCode) {
     const FaultCase c = GetParam();
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    const int status = isolated::Run([&] {
+    const int status = scenario::RunChecked([&] {
         dup2(out[1], STDOUT_FILENO);
         EXPECT_EQ(SetUnhandledExceptionFilter(RecordAndExecute), nullptr);
         c.cause();
@@ -128,7 +128,7 @@ TEST(FaultGuard, ContinueSearchReportsAndDiesOfTheSignal) {
     for (auto filter : {Search, static_cast<LPTOP_LEVEL_EXCEPTION_FILTER>(nullptr)}) {
         int err[2];
         ASSERT_EQ(pipe(err), 0);
-        const int status = isolated::Run([&] {
+        const int status = scenario::RunChecked([&] {
             dup2(err[1], STDERR_FILENO);
             SetUnhandledExceptionFilter(filter);
             WriteThroughNull();
@@ -204,7 +204,7 @@ TEST(FaultGuard, UnhandledExceptionFilterAsksTheTopLevelFilterFirst) {
 }
 
 TEST(FaultGuard, RaiseExceptionTakesTheSamePath) {
-    const int status = isolated::Run([] {
+    const int status = scenario::RunChecked([] {
         SetUnhandledExceptionFilter(RecordAndExecute);
         const ULONG_PTR args[2] = {1, 0};
         RaiseException(0xE0000042, 0, 2, args);

@@ -1,6 +1,6 @@
 // FindWindowExA: a parent's direct children by class and title, in z-order after a given one,
 // those another process put inside the parent included.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <gtest/gtest.h>

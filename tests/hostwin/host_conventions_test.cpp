@@ -1,6 +1,6 @@
 // The screen-saver hosts' conventions: what the runtime takes out of the command line, the
 // window it records, and what the program's WinMain is left with.
-#include "isolated.h"
+#include "scenario.h"
 #include "kernel/host_conventions.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The start-up code: what WinMain gets when a host starts the program.
 std::string RunEcho(const std::string &environment, const std::string &args) {
     const std::string command = "env -u XSCREENSAVER_WINDOW " + environment +
-                                " HOSTWIN_HOME=" + isolated::TempDir() + " " + HOSTWIN_ECHO_MAIN +
-                                " " + args + " 2>&1";
+                                " HOSTWIN_HOME=" + scenario::MakeTempDir() + " " +
+                                HOSTWIN_ECHO_MAIN + " " + args + " 2>&1";
     std::string out;
     if (FILE *p = popen(command.c_str(), "r")) {
         char buffer[256];

@@ -1,5 +1,5 @@
 // Scripted input reaches the window a user's input would reach.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>

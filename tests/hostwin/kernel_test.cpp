@@ -1,5 +1,5 @@
 // The kernel's modules, command line, start-up and strings.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>
@@ -78,8 +78,8 @@ TEST(Kernel, LoadLibraryLoadsOnlyBuiltInModules) {
 std::string RunEcho(const std::string &args, const char *show_window) {
     std::string command = std::string("env -u HOSTWIN_SHOW_WINDOW ") +
                           (show_window ? std::string("HOSTWIN_SHOW_WINDOW=") + show_window : "") +
-                          " HOSTWIN_HOME=" + isolated::TempDir() + " " + HOSTWIN_ECHO_MAIN + " " +
-                          args + "; echo status=$?";
+                          " HOSTWIN_HOME=" + scenario::MakeTempDir() + " " + HOSTWIN_ECHO_MAIN +
+                          " " + args + "; echo status=$?";
     std::string out;
     if (FILE *p = popen(command.c_str(), "r")) {
         char buffer[256];

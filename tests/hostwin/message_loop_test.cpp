@@ -1,6 +1,6 @@
 // The message queue: order of what GetMessageA finds, timers, the virtual clock, re-entrant
 // sending, filters.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>
@@ -75,7 +75,7 @@ TEST(MessageLoop, IdleWaitMovesTheVirtualClockToTheNextTimer) {
 }
 
 TEST(MessageLoop, WaitingForeverEndsTheProcessWith124) {
-    const int status = isolated::Run([] {
+    const int status = scenario::RunChecked([] {
         MSG msg;
         GetMessageA(&msg, nullptr, 0, 0);
         _exit(0);

@@ -1,6 +1,6 @@
 // Painting into the framebuffers: the default erase with the class brush, clipping, and the
 // screen composed in z-order.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>
@@ -126,7 +126,7 @@ TEST(Paint, ScreenShowsTopmostWindowsAboveNewerOnes) {
 
 TEST(Paint, FramesAreWrittenWhileTimePasses) {
     EXPECT_SCENARIO([] {
-        const std::string dir = isolated::TempDir();
+        const std::string dir = scenario::MakeTempDir();
         setenv("HOSTWIN_FRAMES_DIR", dir.c_str(), 1);
         setenv("HOSTWIN_FRAME_MS", "100", 1);
         Sleep(250); // no window yet: no frame

@@ -1,6 +1,6 @@
 // A password box's text stays in the process: other processes read window texts from the shared
 // window table, a file under the runtime's home, and that file must never hold a password.
-#include "isolated.h"
+#include "scenario.h"
 
 #include <windows.h>
 

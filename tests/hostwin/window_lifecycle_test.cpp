@@ -1,6 +1,6 @@
 // Creation and destruction of windows: what reaches the procedure, in which order, and what
 // the handles are worth afterwards.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>

@@ -1,6 +1,6 @@
 // Siblings in z-order, what shows again when a child goes away, where the mouse goes when a
 // window lets it through, and the placement of a maximized window.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 
 #include <hostwin/testing.h>

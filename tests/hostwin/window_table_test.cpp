@@ -3,7 +3,7 @@
 // table survives its file being cut short or replaced, and where the file cannot be had (a
 // full or read-only file system, a failed write) the windows stay private to their process,
 // which runs on and ends normally.
-#include "isolated.h"
+#include "scenario.h"
 #include "recorder.h"
 #include "small_fs.h"
 
@@ -25,17 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kSkip = 77; // a scenario's exit status: the environment cannot show it
-
-#define EXPECT_SCENARIO_OR_SKIP(...)                                                               \
-    do {                                                                                           \
-        const int status_ = isolated::Run(__VA_ARGS__);                                            \
-        if (WIFEXITED(status_) && WEXITSTATUS(status_) == kSkip)                                   \
-            GTEST_SKIP() << "the system would not hand out a chosen pid";                          \
-        EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0)                               \
-            << "scenario ended with status " << status_;                                           \
-    } while (0)
 
 // A process of the same home that owns one top-level window (made the foreground window) and
 // obeys commands from a pipe: 't' retitles it, 'n' gives it a windowing system id; each is
@@ -126,7 +115,7 @@ pid_t ProcessWithPid(pid_t wanted) {
 }
 
 TEST(WindowTable, RecordsOfAKilledProcessStayDeadWhenItsPidIsHandedOut) {
-    EXPECT_SCENARIO_OR_SKIP([] {
+    EXPECT_SCENARIO([] {
         Owner owner;
         owner.Start("StaleClass");
         ASSERT_EQ(FindWindowA("StaleClass", nullptr), owner.hwnd);
@@ -139,7 +128,7 @@ TEST(WindowTable, RecordsOfAKilledProcessStayDeadWhenItsPidIsHandedOut) {
         usleep(30 * 1000);
         const pid_t successor = ProcessWithPid(old_pid);
         if (successor < 0)
-            _exit(kSkip);
+            scenario::Skip("the system would not hand out a chosen pid");
         // The table still holds the killed process's records, under a pid that is alive.
         EXPECT_EQ(FindWindowA("StaleClass", nullptr), nullptr);
         EXPECT_FALSE(IsWindow(owner.hwnd));
@@ -322,7 +311,7 @@ LONG WINAPI ReportAndResume(EXCEPTION_POINTERS *info) {
 TEST(WindowTable, AFaultInsideItsLockEndsTheProcessWithTheCode) {
     int err[2];
     ASSERT_EQ(pipe(err), 0);
-    const int status = isolated::Run([&] {
+    const int status = scenario::RunChecked([&] {
         dup2(err[1], STDERR_FILENO);
         alarm(30);
         recorder::Register("FaultClass");

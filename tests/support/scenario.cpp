@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,7 +68,83 @@ void RemoveMadeFolders() {
     }
 }
 
+// Whatever a scenario made read-only must not keep its home from going.
+void RemoveHome(const std::string &home) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(
+             home, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    error.clear();
+    fs::remove_all(home, error);
+}
+
+// The child's last step: it must never return into the test program it is a copy of.
+[[noreturn]] void EndChild(int status) {
+    std::fflush(nullptr);
+    RemoveMadeFolders(); // _exit runs no exit handler
+    _exit(status);
+}
+
 } // namespace
+
+int Wait(pid_t child) {
+    int status = 0;
+    for (;;) {
+        if (waitpid(child, &status, 0) == child)
+            return status;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+int RunChecked(const std::function<void()> &body, const Checked &how) {
+    const std::string home = how.home.empty() ? MakeTempDir() : how.home;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (how.time_limit_s)
+            alarm(how.time_limit_s);
+        setenv("HOSTWIN_HOME", home.c_str(), 1);
+        if (how.in_work_folder) {
+            const std::string work = home + "/work";
+            std::error_code ignored;
+            std::filesystem::create_directories(work, ignored);
+            if (chdir(work.c_str()) != 0)
+                EndChild(1);
+        }
+        try {
+            body();
+        } catch (const std::exception &e) {
+            std::printf("scenario threw: %s\n", e.what());
+            EndChild(1);
+        } catch (...) {
+            std::printf("scenario threw\n");
+            EndChild(1);
+        }
+        EndChild(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    if (child < 0)
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+    const int status = child > 0 ? Wait(child) : -1;
+    if (how.home.empty())
+        RemoveHome(home);
+    return status;
+}
+
+End Judge(int wait_status) {
+    if (wait_status != -1 && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == kSkipped)
+        return End::Skipped;
+    if (wait_status != -1 && WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0)
+        return End::Passed;
+    return End::Failed;
+}
+
+void Skip(const std::string &why) {
+    std::printf("skipped: %s\n", why.c_str());
+    EndChild(kSkipped);
+}
 
 std::string MakeTempDir() {
     const char *base = std::getenv("TMPDIR");
@@ -116,18 +193,16 @@ Outcome Run(const std::function<long long()> &body) {
         setenv("HOSTWIN_HOME", home.c_str(), 1);
         long long result = body();
         WriteAll(report_fd, "result " + std::to_string(result) + "\n");
-        RemoveMadeFolders(); // _exit runs no exit handler
-        _exit(0);
+        EndChild(0);
     }
     close(fds[1]);
     std::string text = ReadAll(fds[0]);
     close(fds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = child > 0 ? Wait(child) : -1;
     // The scenario's home is its own: a run of the suite would otherwise leave thousands.
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+    RemoveHome(home);
+    if (status == -1)
+        return outcome;
     if (WIFEXITED(status))
         outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
@@ -175,9 +250,9 @@ int RunProgram(const std::string &path, const std::vector<std::string> &args,
     close(fds[0]);
     if (stderr_text)
         *stderr_text = text;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = child > 0 ? Wait(child) : -1;
+    if (status == -1)
+        return -1;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);

@@ -7,7 +7,31 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace scenario {
+
+// How a checked scenario runs.
+struct Checked {
+    std::string home;            // its runtime home; empty: a new folder, removed afterwards
+    bool in_work_folder = false; // it starts in <home>/work
+    unsigned time_limit_s = 0;   // a scenario that hangs is ended by SIGALRM (0: no limit)
+};
+
+// Runs `body`, with gtest expectations, in a forked child: the child exits 0 when the body
+// returns with every expectation met, 1 when one failed or the body threw, and kSkipped when it
+// called Skip(). Gives the wait status, -1 when there was no child.
+int RunChecked(const std::function<void()> &body, const Checked &how = {});
+
+constexpr int kSkipped = 77;
+enum class End { Passed, Failed, Skipped };
+End Judge(int wait_status);
+
+// From inside a checked body: the environment cannot show what the scenario needs.
+[[noreturn]] void Skip(const std::string &why);
+
+// Waits for a child through interruptions; its wait status, or -1 when it cannot be waited for.
+int Wait(pid_t child);
 
 struct Outcome {
     bool finished = false;                          // the body returned (no signal, no early exit)
@@ -33,3 +57,13 @@ int RunProgram(const std::string &path, const std::vector<std::string> &args,
 std::string MakeTempDir();
 
 } // namespace scenario
+
+// A checked scenario must pass; one that cannot be shown here is skipped.
+#define EXPECT_SCENARIO(...)                                                                       \
+    do {                                                                                           \
+        const int status_ = scenario::RunChecked(__VA_ARGS__);                                     \
+        const scenario::End end_ = scenario::Judge(status_);                                       \
+        if (end_ == scenario::End::Skipped)                                                        \
+            GTEST_SKIP() << "the environment cannot show this";                                    \
+        EXPECT_TRUE(end_ == scenario::End::Passed) << "scenario ended with status " << status_;    \
+    } while (0)

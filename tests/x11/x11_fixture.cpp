@@ -16,7 +16,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,30 +37,8 @@ void SleepMs(std::uint64_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool Reap(pid_t pid, int &status, std::uint64_t deadline_ms) {
-    const std::uint64_t until = NowMs() + deadline_ms;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
-            return r == pid;
-        if (NowMs() >= until)
-            return false;
-        SleepMs(5);
-    }
-}
-
 int ExitCode(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Ends a child by its id: politely first, then for certain.
-void EndChild(pid_t pid) {
-    int status = 0;
-    kill(pid, SIGTERM);
-    if (!Reap(pid, status, 3000)) {
-        kill(pid, SIGKILL);
-        Reap(pid, status, 10000);
-    }
 }
 
 std::string TextProperty(Display *display, ::Window window, Atom property, Atom type) {
@@ -108,13 +85,6 @@ void Search(Display *display, ::Window under, const std::string &res_class, cons
 }
 
 } // namespace
-
-std::uint64_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
 
 bool WaitUntil(const std::function<bool()> &condition, std::uint64_t deadline_ms) {
     const std::uint64_t until = NowMs() + deadline_ms;
@@ -171,7 +141,7 @@ Process::Process(const std::string &binary, const std::vector<std::string> &args
 
 Process::~Process() {
     if (Running())
-        EndChild(pid_);
+        private_x::EndChild(pid_);
 }
 
 bool Process::Running() {
@@ -199,49 +169,16 @@ std::string Process::Log() const {
 
 // --- the X server --------------------------------------------------------------------------
 
-XServer::XServer(int width, int height) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+XServer::XServer(int width, int height) : server_(width, height) {
+    if (!server_.Ok())
         return;
-    const std::string fd = std::to_string(fds[1]);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = fork();
-    if (pid_ == 0) {
-        // The write end alone goes on into the server, which writes its display number there.
-        fcntl(fds[1], F_SETFD, 0);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    const std::uint64_t until = NowMs() + 15000;
-    while (pid_ > 0 && NowMs() < until) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char c = 0;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty())
-        return;
-    name_ = ":" + number;
     XSetErrorHandler(IgnoreErrors);
-    display_ = XOpenDisplay(name_.c_str());
+    display_ = XOpenDisplay(server_.Name().c_str());
 }
 
 XServer::~XServer() {
     if (display_)
         XCloseDisplay(display_);
-    if (pid_ > 0)
-        EndChild(pid_);
 }
 
 ::Window XServer::Root() const {

@@ -6,6 +6,8 @@
 // Before Xlib, whose macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
+#include "private_x_server.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -20,8 +22,7 @@
 
 namespace x11_test {
 
-// Milliseconds of the monotonic clock.
-std::uint64_t NowMs();
+using private_x::NowMs;
 
 // Polls `condition` every few milliseconds until it holds or `deadline_ms` have passed.
 bool WaitUntil(const std::function<bool()> &condition, std::uint64_t deadline_ms = 10000);
@@ -64,7 +65,7 @@ class XServer {
         return display_ != nullptr;
     }
     const std::string &Name() const {
-        return name_;
+        return server_.Name();
     }
     Display *X() const {
         return display_;
@@ -72,8 +73,7 @@ class XServer {
     ::Window Root() const;
 
   private:
-    pid_t pid_ = -1;
-    std::string name_;
+    private_x::Server server_;
     Display *display_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 // The runtime's registry: the Reg* functions, the registry file and the ways to set values.
-#include "run_isolated.h"
+#include "scenario.h"
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 
@@ -50,7 +52,7 @@ TEST(Registry, QueryGivesTheSizeRulesOfWindows) {
         {true, 0, ERROR_MORE_DATA, false}, {true, 5, ERROR_MORE_DATA, false},
         {true, 6, ERROR_SUCCESS, true},    {true, 64, ERROR_SUCCESS, true},
     };
-    password_test::RunIsolated([&] {
+    EXPECT_SCENARIO([&] {
         HKEY key = Create(HKEY_CURRENT_USER, "Software\\Test");
         const BYTE six[] = {'a', 'b', 'c', 'd', 'e', 0};
         ASSERT_EQ(RegSetValueExA(key, "Six", 0, REG_SZ, six, sizeof six), ERROR_SUCCESS);
@@ -86,7 +88,7 @@ TEST(Registry, QueryGivesTheSizeRulesOfWindows) {
 // Keys and value names are found without regard to case and keep the spelling they were made
 // with; each value keeps its type and bytes exactly.
 TEST(Registry, NamesIgnoreCaseAndValuesKeepTypeAndBytes) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         HKEY made = Create(HKEY_CURRENT_USER, "Control Panel\\Desktop");
         const DWORD one = 1;
         ASSERT_EQ(RegSetValueExA(made, "ScreenSaveUsePassword", 0, REG_DWORD,
@@ -126,7 +128,7 @@ TEST(Registry, NamesIgnoreCaseAndValuesKeepTypeAndBytes) {
 // outside them ('@' '[' and '`' '{'), and bytes with the top bit set, are found only as they
 // are. The path is long enough to be lowered eight bytes at a time, with a rest.
 TEST(Registry, KeyPathsFoldOnlyTheLettersAToZ) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         const std::string made = "Software\\Az@[`{\xC1\xDA\xE1\xFA"
                                  "AbCdEfGhIjKlMnOpQrStUvWxYz\\Q";
         HKEY key = Create(HKEY_CURRENT_USER, made.c_str());
@@ -183,7 +185,7 @@ TEST(Registry, KeyPathsFoldOnlyTheLettersAToZ) {
 // character (0x01 to 0x1F) anywhere, an empty name or one of more than 255 characters makes
 // the path bad; 0x20, 0x7F and bytes above are names' own characters.
 TEST(Registry, KeyNamesAreCheckedWhereverTheyStand) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         const std::string long_name(255, 'n');
         struct Case {
             std::string path;
@@ -216,7 +218,7 @@ TEST(Registry, KeyNamesAreCheckedWhereverTheyStand) {
 
 // Handles are checked: a closed or made-up handle, a root the runtime does not keep, a bad path.
 TEST(Registry, HandlesAndPathsAreValidated) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         HKEY key = Create(HKEY_CURRENT_USER, "Software\\Test");
         EXPECT_EQ(ht::OpenRegistryKeys(), 1);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
@@ -258,7 +260,7 @@ TEST(Registry, HandlesAndPathsAreValidated) {
 
 // A handle can do what it was opened for and no more; creating reports whether the key is new.
 TEST(Registry, RightsOfAHandleAndTheDispositionOfACreate) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         HKEY key = nullptr;
         DWORD disposition = 0;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Test", 0, nullptr, 0,
@@ -320,18 +322,18 @@ TEST(Registry, TheFileIsSharedAndReadBackExactly) {
         {"odd type", 0x1234, {9}},
         {"line\nbreak", REG_BINARY, {0, 0xFF}},
     };
-    password_test::RunIsolated(
+    EXPECT_SCENARIO(
         [] {
             HKEY key = Create(HKEY_CURRENT_USER, "Shared");
             RegCloseKey(key);
         },
-        home);
-    password_test::RunIsolated(
+        {.home = home});
+    EXPECT_SCENARIO(
         [&] {
             HKEY key = nullptr;
             ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Shared", &key), ERROR_SUCCESS);
             // Another process writes while this one holds the key open.
-            password_test::RunIsolated(
+            EXPECT_SCENARIO(
                 [&] {
                     HKEY other = Create(HKEY_CURRENT_USER, "Shared");
                     for (const auto &v : values)
@@ -340,7 +342,7 @@ TEST(Registry, TheFileIsSharedAndReadBackExactly) {
                                   ERROR_SUCCESS);
                     RegCloseKey(other);
                 },
-                home);
+                {.home = home});
             for (const auto &v : values) {
                 SCOPED_TRACE(v.name);
                 BYTE data[32];
@@ -352,7 +354,7 @@ TEST(Registry, TheFileIsSharedAndReadBackExactly) {
             }
             RegCloseKey(key);
         },
-        home);
+        {.home = home});
     // Written whole and then renamed: no temporary file stays behind.
     std::vector<std::string> files;
     for (const auto &entry : std::filesystem::directory_iterator(home))
@@ -382,7 +384,7 @@ TEST(Registry, AHandWrittenFileIsReadLineByLine) {
         // A name no call could ever ask for: cut short by a NUL.
         file << std::string("\"Cut\0Name\"=dword:1\n", 19);
     }
-    password_test::RunIsolated(
+    EXPECT_SCENARIO(
         [] {
             HKEY key = nullptr;
             ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &key),
@@ -427,13 +429,13 @@ TEST(Registry, AHandWrittenFileIsReadLineByLine) {
             EXPECT_EQ(written.find("Cut"), std::string::npos) << written;
             EXPECT_EQ(written.find('\0'), std::string::npos);
         },
-        home);
+        {.home = home});
 }
 
 // A process that has read the file sees every later change of it: a file written in place
 // (same inode) with another size, or the same size at a later time, a replaced one, and none.
 TEST(Registry, AFileChangedUnderAProcessIsReadAgain) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         const std::string path = Home() + "/registry.txt";
         HKEY key = Create(HKEY_CURRENT_USER, "Watched");
         ASSERT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE *>("first"), 6),
@@ -497,7 +499,7 @@ TEST(Registry, AFileChangedUnderAProcessIsReadAgain) {
 // lists the keys in the order of their lower-case paths. A key made under ancestors spelled
 // in another case keeps their spelling for them.
 TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
-    password_test::RunIsolated([] {
+    EXPECT_SCENARIO([] {
         struct Made {
             const char *path;
             DWORD disposition;
@@ -551,7 +553,7 @@ TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
 TEST(Registry, AFailedWriteKeepsNoneOfItsChange) {
     for (const bool file_first : {false, true}) {
         SCOPED_TRACE(file_first ? "from a file" : "no file yet");
-        password_test::RunIsolated([&] {
+        EXPECT_SCENARIO([&] {
             const DWORD one = 1;
             HKEY key = nullptr;
             if (file_first) {
@@ -620,7 +622,7 @@ TEST(Registry, ValuesCanBeSetFromTheEnvironment) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
-        password_test::RunIsolated([&] {
+        EXPECT_SCENARIO([&] {
             setenv("HOSTWIN_REGISTRY_SET", c.entry, 1);
             HKEY key = nullptr;
             BYTE data[8];

@@ -206,7 +206,7 @@ TEST(ProfileWrite, AReadOnlyDirectoryLeavesTheOldFileWhole) {
         const std::string probe = dir + "/probe";
         if (FILE *f = std::fopen(probe.c_str(), "w")) {
             std::fclose(f);
-            fresh::Skip("a read-only directory is writable here");
+            scenario::Skip("a read-only directory is writable here");
         }
         SetLastError(0);
         EXPECT_FALSE(WritePrivateProfileStringA(kSection, "Speed", "250", kIni));

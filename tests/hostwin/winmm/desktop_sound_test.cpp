@@ -5,6 +5,7 @@
 #include "device_output.h"
 #include "wave_images.h"
 
+#include "private_x_server.h"
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -35,55 +36,10 @@ using Clock = std::chrono::steady_clock;
 
 const SampleFormat kChimeFormat{"Stereo16Bit22050Hz", 2, 22050, 16};
 
-// A private X server for one test, started with -displayfd and ended by its process id.
-class PrivateXvfb {
-  public:
-    PrivateXvfb() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char buffer[16];
-        for (ssize_t n; number.find('\n') == std::string::npos &&
-                        (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            number.append(buffer, static_cast<std::size_t>(n));
-        close(fds[0]);
-        if (const auto end = number.find('\n'); end != std::string::npos && end > 0)
-            display_ = ":" + number.substr(0, end);
-    }
-    PrivateXvfb(const PrivateXvfb &) = delete;
-    PrivateXvfb &operator=(const PrivateXvfb &) = delete;
-    ~PrivateXvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string &Display() const {
-        return display_;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class DesktopSound : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(xvfb_.Display().empty()) << "Xvfb did not start";
+        ASSERT_TRUE(xvfb_.Ok()) << "Xvfb did not start";
         home_ = scenario::MakeTempDir();
         device_file_ = home_ + "/device.raw";
     }
@@ -115,7 +71,7 @@ class DesktopSound : public ::testing::Test {
         if (program_ == 0) {
             setenv("HOSTWIN_HOME", home_.c_str(), 1);
             setenv("HOSTWIN_DRIVER", "x11", 1);
-            setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+            setenv("DISPLAY", xvfb_.Name().c_str(), 1);
             setenv("SDL_AUDIODRIVER", audio_driver, 1);
             setenv("SDL_DISKAUDIOFILE", device_file_.c_str(), 1);
             // SDL and ALSA speak on stderr of their own accord; the checks here are elsewhere.
@@ -128,7 +84,7 @@ class DesktopSound : public ::testing::Test {
 
     // Waits until the program shows a window on the server.
     bool WindowShown(milliseconds limit) {
-        ::Display *display = XOpenDisplay(xvfb_.Display().c_str());
+        ::Display *display = XOpenDisplay(xvfb_.Name().c_str());
         if (!display)
             return false;
         bool shown = false;
@@ -155,7 +111,7 @@ class DesktopSound : public ::testing::Test {
 
     // Real key presses, as a user makes them.
     void Press(const std::vector<const char *> &keys) {
-        ::Display *display = XOpenDisplay(xvfb_.Display().c_str());
+        ::Display *display = XOpenDisplay(xvfb_.Name().c_str());
         ASSERT_NE(display, nullptr);
         for (const char *key : keys) {
             const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
@@ -180,7 +136,7 @@ class DesktopSound : public ::testing::Test {
         return std::nullopt;
     }
 
-    PrivateXvfb xvfb_;
+    const private_x::Server xvfb_{800, 600};
     std::string home_;
     std::string device_file_;
     pid_t program_ = -1;

@@ -1,7 +1,7 @@
 // Modules that are real shared objects: found by their DOS name, counted, unloaded at the last
 // FreeLibrary, and asked for their own exports only.
 #include "password_fixture.h"
-#include "run_isolated.h"
+#include "scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(Modules, ANameFindsItsFileWithoutRegardToCase) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        RunIsolated([&] {
+        EXPECT_SCENARIO([&] {
             unsetenv("HOSTWIN_MODULE_PATH");
             if (c.folder)
                 SearchModulesIn(c.folder);
@@ -65,7 +65,7 @@ TEST(Modules, ANameFindsItsFileWithoutRegardToCase) {
 TEST(Modules, TheFirstFolderOfTheSearchPathWins) {
     for (const bool empty_first : {true, false}) {
         SCOPED_TRACE(empty_first ? "empty first" : "provider first");
-        RunIsolated([&] {
+        EXPECT_SCENARIO([&] {
             const std::string path = empty_first
                                          ? ModuleFolder("empty") + ":" + ModuleFolder("password")
                                          : ModuleFolder("password") + ":" + ModuleFolder("empty");
@@ -80,7 +80,7 @@ TEST(Modules, TheFirstFolderOfTheSearchPathWins) {
 // A second load gives the same handle and one more reference; the last FreeLibrary unloads the
 // object, after which the handle names nothing and a new load gives a new handle.
 TEST(Modules, ReferencesAreCountedAndTheLastFreeUnloads) {
-    RunIsolated([] {
+    EXPECT_SCENARIO([] {
         SearchModulesIn("password");
         HMODULE first = LoadLibraryA("PASSWORD.CPL");
         ASSERT_NE(first, nullptr);
@@ -124,7 +124,7 @@ TEST(Modules, ReferencesAreCountedAndTheLastFreeUnloads) {
 }
 
 TEST(Modules, OnlyTheModulesOwnExportsAreFound) {
-    RunIsolated([] {
+    EXPECT_SCENARIO([] {
         SearchModulesIn("password");
         HMODULE module = LoadLibraryA("PASSWORD.CPL");
         ASSERT_NE(module, nullptr);
@@ -145,7 +145,7 @@ TEST(Modules, OnlyTheModulesOwnExportsAreFound) {
 TEST(Modules, AFileThatCannotBeLoadedGivesNoModule) {
     // Made here: the isolated child ends without exit handlers.
     const std::string folder = scenario::MakeTempDir();
-    RunIsolated([&] {
+    EXPECT_SCENARIO([&] {
         std::ofstream(folder + "/PASSWORD.CPL") << "MZ not really a module";
         setenv("HOSTWIN_MODULE_PATH", folder.c_str(), 1);
         EXPECT_EQ(LoadLibraryA("PASSWORD.CPL"), nullptr);
@@ -159,7 +159,7 @@ TEST(Modules, AFileThatCannotBeLoadedGivesNoModule) {
 
 // The testing API can offer a file for a name; built-in modules still come first.
 TEST(Modules, OfferedModulesAndBuiltInOnes) {
-    RunIsolated([] {
+    EXPECT_SCENARIO([] {
         unsetenv("HOSTWIN_MODULE_PATH");
         ht::OfferModule("MPR.DLL", ModuleFolder("mpr") + "/mpr.dll.so");
         HMODULE mpr = LoadLibraryA("mpr");
