@@ -22,7 +22,7 @@ install_packages() {
 
 HOST_PACKAGES=(cmake ninja-build g++ python3 clang-format libgtest-dev libbenchmark-dev binutils-mingw-w64-x86-64
     gcc-mingw-w64-x86-64 libstb-dev libsdl2-dev libx11-dev libxext-dev libxtst-dev libxfixes-dev
-    libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libpam0g-dev pkgconf)
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wine libpng-dev libpam0g-dev pkgconf)
 # The Linux desktop end to end: a private X server, a window manager, the screen-saver host,
 # PAM's test wrapper, the Debian package's tools (CPack's dependency search) and the Windows
 # installer's compiler.

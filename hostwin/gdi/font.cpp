@@ -1,6 +1,8 @@
 // Faces from fontconfig, sizes and glyphs from FreeType. The metrics follow how Windows derives
 // a TrueType font's: the cell is the OS/2 table's Windows ascent plus descent at the size, a
 // negative height asks for the em (character) height and a positive one for the cell height.
+// A face of bitmaps only (the dialog face) is taken at one of its sizes, as Windows takes a
+// raster font.
 #include "gdi/font.h"
 
 #include "core/text.h"
@@ -31,17 +33,28 @@ constexpr long long kLargestPixels = 2048;
 // Realized fonts kept for reuse when no font object holds them any more.
 constexpr std::size_t kCacheSize = 32;
 
+// The platform's dialog face as Debian's fonts-wine carries it: bitmaps drawn to the metrics
+// templates are laid out for (6 x 13 base units at 8 points). Taken by its file, since
+// fontconfig's default rules refuse faces without outlines and do not look in that folder.
+constexpr const char *kDialogFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+
 struct Alias {
     const char *name;
-    const char *family;
+    const char *family; // what fontconfig is asked for instead
+    const char *file;   // the face to take first, when present
 };
 
-// The faces Windows programs and dialog templates name that no Linux machine has.
+// The faces Windows programs and dialog templates name that no Linux machine has. Without the
+// dialog face, its names go to the sans face.
 constexpr Alias kAliases[] = {
-    {"Helv", "sans-serif"},         {"MS Sans Serif", "sans-serif"},
-    {"MS Shell Dlg", "sans-serif"}, {"MS Shell Dlg 2", "sans-serif"},
-    {"System", "sans-serif"},       {"Courier", "monospace"},
-    {"Fixedsys", "monospace"},      {"Terminal", "monospace"},
+    {"Helv", "sans-serif", kDialogFaceFile},
+    {"MS Sans Serif", "sans-serif", kDialogFaceFile},
+    {"MS Shell Dlg", "sans-serif", kDialogFaceFile},
+    {"MS Shell Dlg 2", "sans-serif", kDialogFaceFile},
+    {"System", "sans-serif", nullptr},
+    {"Courier", "monospace", nullptr},
+    {"Fixedsys", "monospace", nullptr},
+    {"Terminal", "monospace", nullptr},
 };
 
 // Bytes 0x80 to 0x9F of Windows-1252; the rest of the page is Latin-1.
@@ -92,6 +105,7 @@ namespace {
 
 struct Query {
     std::string family;
+    const char *file = nullptr; // a face to take before asking fontconfig
     int weight;
     bool italic;
     bool monospace;
@@ -105,8 +119,11 @@ Query QueryFor(const LOGFONTA &lf) {
     q.monospace =
         (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
     for (const auto &alias : kAliases)
-        if (core::EqualsNoCase(q.family, alias.name))
+        if (core::EqualsNoCase(q.family, alias.name)) {
             q.family = alias.family;
+            q.file = alias.file;
+            break;
+        }
     if (q.family.empty())
         q.family = q.monospace ? "monospace" : "sans-serif";
     return q;
@@ -194,23 +211,108 @@ FaceFigures FiguresOf(FT_Face face) {
     return f;
 }
 
-std::shared_ptr<RealizedFont> Load(const LOGFONTA &lf) {
-    const FT_Library library = Library();
-    if (!library)
-        return nullptr;
-    const Query q = QueryFor(lf);
-    const auto found = Match(q);
-    if (!found)
-        return nullptr;
-    auto font = std::make_shared<RealizedFont>();
-    if (FT_New_Face(library, found->file.c_str(), found->index, &font->face) != 0) {
-        font->face = nullptr;
-        return nullptr;
+// Opens the face of `found` into the font; false (and no face) when it cannot serve.
+bool Open(RealizedFont &font, const Found &found) {
+    if (FT_New_Face(Library(), found.file.c_str(), found.index, &font.face) != 0) {
+        font.face = nullptr;
+        return false;
     }
-    FT_Face face = font->face;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
-        return nullptr;
+    const FT_Face face = font.face;
+    const bool outlines = FT_IS_SCALABLE(face) && face->units_per_EM != 0;
+    if (!outlines && !FT_HAS_FIXED_SIZES(face)) {
+        FT_Done_Face(face);
+        font.face = nullptr;
+        return false;
+    }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    font.family = !found.family.empty() ? found.family
+                  : face->family_name   ? face->family_name
+                                        : std::string();
+    font.embolden = found.embolden;
+    return true;
+}
+
+// The flags every face shares; the low pitch bit set means a variable pitch, as Windows names
+// it backwards.
+void FillCommon(TEXTMETRICA &tm, const LOGFONTA &lf, const Query &q, FT_Face face) {
+    tm.tmWeight = q.weight;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x1E;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = lf.lfItalic ? 255 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
+    const bool fixed = FT_IS_FIXED_WIDTH(face);
+    const BYTE kind = FT_IS_SCALABLE(face) ? TMPF_VECTOR | TMPF_TRUETYPE : 0;
+    tm.tmPitchAndFamily =
+        static_cast<BYTE>(kind | (fixed ? 0 : TMPF_FIXED_PITCH) | (fixed ? FF_MODERN : FF_SWISS));
+    tm.tmCharSet = lf.lfCharSet == SYMBOL_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET;
+}
+
+int Pixels(FT_Pos pos26_6) {
+    return static_cast<int>((pos26_6 + 32) >> 6);
+}
+
+// A face of bitmaps: the size whose em (its ascent, as the platform's raster faces measure it)
+// or, for a positive height, whose cell is the largest not above what was asked; the smallest
+// when all are above it.
+bool SizeStrike(RealizedFont &font, const LOGFONTA &lf, const Query &q) {
+    const FT_Face face = font.face;
+    const long long asked = lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight;
+    const long long wanted = asked < 0 ? -asked : asked;
+    int best = -1, smallest = -1;
+    long long best_measure = 0, smallest_measure = 0;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        if (FT_Select_Size(face, i) != 0)
+            continue;
+        const long long ascent = Pixels(face->size->metrics.ascender);
+        const long long measure =
+            asked < 0 ? ascent : ascent - Pixels(face->size->metrics.descender);
+        if (measure <= wanted && (best < 0 || measure > best_measure))
+            best = i, best_measure = measure;
+        if (smallest < 0 || measure < smallest_measure)
+            smallest = i, smallest_measure = measure;
+    }
+    const int chosen = best >= 0 ? best : smallest;
+    if (chosen < 0 || FT_Select_Size(face, chosen) != 0)
+        return false;
+    TEXTMETRICA &tm = font.metrics;
+    tm.tmAscent = std::max(1, Pixels(face->size->metrics.ascender));
+    tm.tmDescent = std::max(0, -Pixels(face->size->metrics.descender));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = tm.tmDescent; // the em is the ascent
+    tm.tmExternalLeading = 0;
+    // A raster face's average width is that of its "x".
+    int widest = 1;
+    for (unsigned c = 0x20; c <= 0xFF; ++c)
+        if (FT_Load_Char(face, FromWindows1252(static_cast<unsigned char>(c)), FT_LOAD_DEFAULT) ==
+            0) {
+            const int advance = Pixels(face->glyph->advance.x);
+            widest = std::max(widest, advance);
+            if (c == 'x')
+                tm.tmAveCharWidth = advance;
+        }
+    tm.tmAveCharWidth = std::max<LONG>(1, tm.tmAveCharWidth);
+    tm.tmMaxCharWidth = widest;
+    FillCommon(tm, lf, q, face);
+    // The underline within the cell, as the platform's raster faces keep it.
+    const double scale = face->units_per_EM ? tm.tmAscent / double(face->units_per_EM) : 0;
+    font.lines.underline_thickness = std::max(1, Round(face->underline_thickness * scale));
+    font.lines.underline_offset =
+        std::clamp(Round(-face->underline_position * scale), 1,
+                   std::max<int>(1, tm.tmDescent - font.lines.underline_thickness));
+    font.lines.strikeout_offset = std::max(1, tm.tmAscent / 3);
+    font.lines.strikeout_thickness = 1;
+    font.embolden =
+        font.embolden || (q.weight >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD));
+    return true;
+}
+
+bool SizeOutlines(RealizedFont &font, const LOGFONTA &lf, const Query &q) {
+    const FT_Face face = font.face;
     const FaceFigures f = FiguresOf(face);
     const double units = face->units_per_EM;
     const double cell_units = f.ascent + f.descent;
@@ -235,9 +337,9 @@ std::shared_ptr<RealizedFont> Load(const LOGFONTA &lf) {
                           static_cast<double>(kLargestPixels));
     if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_em * 64)),
                          static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0)
-        return nullptr;
+        return false;
 
-    TEXTMETRICA &tm = font->metrics;
+    TEXTMETRICA &tm = font.metrics;
     if (cell) {
         tm.tmAscent = Round(*cell * f.ascent / cell_units);
         tm.tmDescent = *cell - tm.tmAscent;
@@ -251,30 +353,33 @@ std::shared_ptr<RealizedFont> Load(const LOGFONTA &lf) {
     const double x_scale = x_em / units;
     tm.tmAveCharWidth = std::max(1, Round(f.average * x_scale));
     tm.tmMaxCharWidth = std::max(1, Round((face->bbox.xMax - face->bbox.xMin) * x_scale));
-    tm.tmWeight = q.weight;
-    tm.tmOverhang = 0;
-    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
-    tm.tmFirstChar = 0x1E;
-    tm.tmLastChar = 0xFF;
-    tm.tmDefaultChar = 0x1F;
-    tm.tmBreakChar = 0x20;
-    tm.tmItalic = lf.lfItalic ? 255 : 0;
-    tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
-    tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
-    // The low bit set means a variable pitch, as Windows names it backwards.
-    tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE |
-                                            (FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH) |
-                                            (FT_IS_FIXED_WIDTH(face) ? FF_MODERN : FF_SWISS));
-    tm.tmCharSet = lf.lfCharSet == SYMBOL_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET;
+    FillCommon(tm, lf, q, face);
 
-    font->lines.underline_offset = std::max(1, Round(-face->underline_position * scale));
-    font->lines.underline_thickness = std::max(1, Round(face->underline_thickness * scale));
-    font->lines.strikeout_offset = std::max(1, Round(f.strike_position * scale));
-    font->lines.strikeout_thickness = std::max(1, Round(f.strike_size * scale));
-    font->family = found->family;
-    font->embolden =
-        found->embolden || (q.weight >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD));
-    return font;
+    font.lines.underline_offset = std::max(1, Round(-face->underline_position * scale));
+    font.lines.underline_thickness = std::max(1, Round(face->underline_thickness * scale));
+    font.lines.strikeout_offset = std::max(1, Round(f.strike_position * scale));
+    font.lines.strikeout_thickness = std::max(1, Round(f.strike_size * scale));
+    font.embolden =
+        font.embolden || (q.weight >= FW_SEMIBOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD));
+    return true;
+}
+
+std::shared_ptr<RealizedFont> Load(const LOGFONTA &lf) {
+    if (!Library())
+        return nullptr;
+    const Query q = QueryFor(lf);
+    auto font = std::make_shared<RealizedFont>();
+    bool opened = q.file && Open(*font, Found{q.file, 0, {}, false});
+    if (!opened) {
+        const auto found = Match(q);
+        opened = found && Open(*font, *found);
+    }
+    if (!opened)
+        return nullptr;
+    const bool sized = FT_IS_SCALABLE(font->face) && font->face->units_per_EM != 0
+                           ? SizeOutlines(*font, lf, q)
+                           : SizeStrike(*font, lf, q);
+    return sized ? font : nullptr;
 }
 
 using Key = std::tuple<std::string, LONG, LONG, LONG, bool, bool, bool, BYTE>;
@@ -305,21 +410,29 @@ const Glyph &GlyphOf(const RealizedFont &font, unsigned char byte) {
     g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return g;
+    // Outlines come as 256 greys; a face's own bitmaps as one bit a pixel (or, emboldened, as
+    // a few greys).
     const FT_Bitmap &bitmap = face->glyph->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256)
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono &&
+        (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays < 2 || bitmap.num_grays > 256))
         return g;
     g.left = face->glyph->bitmap_left;
     g.top = face->glyph->bitmap_top;
     g.width = static_cast<int>(bitmap.width);
     g.rows = static_cast<int>(bitmap.rows);
     g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
+    const unsigned top_grey = mono ? 1 : bitmap.num_grays - 1;
     for (int y = 0; y < g.rows; ++y) {
         const unsigned char *row =
             bitmap.pitch >= 0
                 ? bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch
                 : bitmap.buffer + static_cast<std::ptrdiff_t>(g.rows - 1 - y) * -bitmap.pitch;
-        std::memcpy(g.coverage.data() + static_cast<std::size_t>(y) * g.width, row,
-                    static_cast<std::size_t>(g.width));
+        std::uint8_t *out = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
+        for (int x = 0; x < g.width; ++x) {
+            const unsigned grey = mono ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x];
+            out[x] = static_cast<std::uint8_t>(std::min(grey, top_grey) * 255 / top_grey);
+        }
     }
     return g;
 }

@@ -162,7 +162,9 @@ TEST(Controls, PushButtonsHaveThePlatformsEdgesPressedLookAndFocus) {
             EXPECT_EQ(ht::PixelAt(save, 1, 1), Sys(COLOR_BTNSHADOW));
             EXPECT_EQ(ht::PixelAt(save, 2, 2), Sys(COLOR_BTNFACE));
             const RECT pressed = InkOf(save, kDark, 5);
-            EXPECT_EQ(pressed.left, released.left + 1);
+            // Told by the right and top of the letters: the mnemonic's underline, which
+            // begins left of the S, falls below the rows looked at once it moves down.
+            EXPECT_EQ(pressed.right, released.right + 1);
             EXPECT_EQ(pressed.top, released.top + 1);
         });
         Press(t + 120, 20, 10, 10, false);

@@ -591,7 +591,12 @@ TEST(MessageBoxes, IconTextAndButtonsAreLaidOutAsThePlatformDoes) {
             const RECT cancel = ScreenRect(GetDlgItem(box, IDCANCEL));
             // The text wraps within three quarters of the screen, right of the icon.
             EXPECT_LE(label.right - label.left, 480);
-            EXPECT_GT(label.bottom - label.top, 30) << "several lines";
+            TEXTMETRICA tm{};
+            HDC dc = GetDC(controls[0]);
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(controls[0], WM_GETFONT, 0, 0)));
+            GetTextMetricsA(dc, &tm);
+            ReleaseDC(controls[0], dc);
+            EXPECT_GE(label.bottom - label.top, 2 * tm.tmHeight) << "several lines";
             EXPECT_GE(label.left - whole.left, 32);
             // One row of equal buttons below the text, centred, the default one focused.
             EXPECT_EQ(retry.right - retry.left, cancel.right - cancel.left);

@@ -165,8 +165,7 @@ bool Gone(Display *d, pid_t pid) {
 }
 
 TEST(OpenDialog, PicksAFileThroughDriveZByKeysAndClicks) {
-    const BaseUnits units = SansBaseUnits();
-    ASSERT_GT(units.y, 0);
+    const BaseUnits units = kTemplateUnits;
     Folder folder;
     XServer server(800, 600);
     ASSERT_TRUE(server.Ok());

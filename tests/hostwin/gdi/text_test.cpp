@@ -93,8 +93,15 @@ TEST(Text, MetricsOfTheDialogFaceAndItsAliases) {
         EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH) << "variable pitch";
         char face[LF_FACESIZE] = {};
         EXPECT_GT(GetTextFaceA(canvas.dc(), sizeof face, face), 1);
-        // Every dialog face of the platform is one and the same sans face here.
-        for (const char *alias : {"Helv", "MS Sans Serif", "System", "sans-serif"}) {
+        // The platform's figures for its 8-point dialog face: a cell of 13 and 6 for half the
+        // rounded average of the 52 letters, the dialog base units templates are laid out for.
+        EXPECT_EQ(tm.tmHeight, 13);
+        SIZE letters{};
+        ASSERT_TRUE(GetTextExtentPoint32A(
+            canvas.dc(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters));
+        EXPECT_EQ((letters.cx / 26 + 1) / 2, 6) << letters.cx;
+        // Every dialog face of the platform is one and the same face here.
+        for (const char *alias : {"Helv", "MS Sans Serif", "MS Shell Dlg 2"}) {
             HFONT other =
                 CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, alias);
             SelectObject(canvas.dc(), other);
