@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # One saver as a screen-saver host runs it, on a private Xvfb.
-# Usage: xscreensaver_test.sh hosts|sigterm PROGRAM HOST_PROBE SOURCE_DIR
+# Usage: xscreensaver_test.sh hosts|sigterm|menu PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
 #   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
 #            XSCREENSAVER_WINDOW;
 #   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
-#            window, and the settings dialog's synchronous Play.
+#            window, and the settings dialog's synchronous Play;
+#   menu:    the installed menu entry's command opens velmora's settings dialog.
 #
 # xscreensaver refuses to start display programs as root, so when the test runs as root the host
 # and its programs run as nobody (every Debian system has that user). Everything the test starts
@@ -14,6 +15,7 @@ scenario=$1
 built=$2
 probe=$3
 source=$4
+build=$5
 name=$(basename "$built")
 
 work=$(mktemp -d /tmp/velmora-hosts.XXXXXX)
@@ -239,8 +241,44 @@ sigterm() {
     echo "ok: velmora ended by SIGTERM during its chime"
 }
 
+# The build installed as a user installs it, with the prefix the test's own: every file of the
+# install lands under it, and the files that always go to /etc beside it, in $work/dest.
+install_tree() {
+    rm -rf "$prefix"
+    DESTDIR=$work/dest cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        fail "cmake --install"
+    mv "$work/dest$prefix" "$prefix"
+    chmod -R a+rX "$prefix"
+}
+
+# --- The menu entry as a desktop starts it: its command, found on the PATH of the install,
+# opens the settings dialog; its icon is the program's, in the theme's folder for its size.
+menu() {
+    install_tree
+    local entry=$prefix/share/applications/velmora-settings.desktop command icon
+    [ -f "$entry" ] || fail "no menu entry"
+    command=$(sed -n 's/^Exec=//p' "$entry")
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    [ -n "$command" ] || fail "the menu entry has no command"
+    file -b "$prefix/share/icons/hicolor/32x32/apps/$icon.png" | grep -q '^PNG image data, 32 x 32' ||
+        fail "no 32x32 icon named $icon"
+    # shellcheck disable=SC2086
+    "${session[@]}" PATH="$prefix/bin:/usr/bin:/bin" $command >"$work/menu.log" 2>&1 &
+    local dialog=$!
+    pids+=($dialog)
+    # Cancel, as the dialog's button sends it (WM_COMMAND, IDCANCEL): the dialog was there.
+    "$probe" post "Velmora Screen Saver" 0x111 2 >"$work/post.log" 2>&1 ||
+        fail "the menu entry's command showed no settings dialog"
+    gone_within 5000 "$dialog" || fail "the settings dialog did not close on Cancel"
+    local status=0
+    wait "$dialog" || status=$?
+    [ $status -eq 0 ] || fail "the settings dialog ended with $status"
+    echo "ok: the menu entry opens velmora's settings dialog"
+}
+
 case $scenario in
 hosts) hosts ;;
 sigterm) sigterm ;;
+menu) menu ;;
 *) fail "unknown scenario $scenario" ;;
 esac

@@ -19,12 +19,21 @@ deb=$(ls "$work"/out/velmora_*.deb)
 # The file list: every installed file, and nothing else but folders.
 expected=(
     ./etc/pam.d/velmora
+    "./usr/bin/velmora -> ../libexec/xscreensaver/velmora"
     ./usr/libexec/xscreensaver/QuorvexSCR2
     ./usr/libexec/xscreensaver/password.cpl.so
     ./usr/libexec/xscreensaver/reg
     ./usr/libexec/xscreensaver/velmora
+    ./usr/share/applications/screensavers/quorvexscr2.desktop
+    ./usr/share/applications/screensavers/velmora.desktop
+    ./usr/share/applications/velmora-settings.desktop
+    ./usr/share/doc/velmora/changelog.gz
+    ./usr/share/doc/velmora/copyright
     "./usr/share/hostwin/drive_c/Program Files/Velmora/Velmora.bmp"
     "./usr/share/hostwin/drive_c/Program Files/Velmora/Velmply.wav"
+    ./usr/share/icons/hicolor/32x32/apps/velmora.png
+    ./usr/share/man/man1/velmora.1.gz
+    ./usr/share/metainfo/org.example.velmora.metainfo.xml
     ./usr/share/xscreensaver/config/quorvexscr2.xml
     ./usr/share/xscreensaver/config/velmora.xml
 )
