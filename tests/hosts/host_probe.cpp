@@ -7,12 +7,18 @@
 //   host_probe post TITLE MESSAGE WPARAM
 //       Posts a window message to the runtime's top-level window of that title, as another
 //       runtime process would (lParam 0).
+//   host_probe type
+//       Types a line read from standard input on the keyboard, through XTest: first a Shift on
+//       its own (which wakes a lock's prompt and types nothing), then the line's letters and
+//       digits, then Return. The line is never shown.
 //   host_probe find root|ID PICTURE.bmp SECONDS
 //       Reads the window's pixels back until the picture, at its own size and pixel for pixel,
 //       lies somewhere in it with every other pixel black; exits 0 when it does, 1 when SECONDS
 //       pass without it (telling what was last seen).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -241,6 +247,37 @@ int Post(const char *title, unsigned long message, unsigned long wparam) {
     return 0;
 }
 
+void Press(Display *d, KeySym keysym) {
+    const KeyCode code = XKeysymToKeycode(d, keysym);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
+
+int Type() {
+    std::string line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line += char(c);
+    const DisplayHandle display = Open();
+    if (!display)
+        return 2;
+    Display *d = display.get();
+    for (char c : line)
+        if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
+            std::fprintf(stderr, "host_probe: only lower-case letters and digits are typed\n");
+            return 2;
+        }
+    Press(d, XK_Shift_L);
+    // The prompt takes a moment to come up and to hold the keyboard.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (char c : line)
+        Press(d, XStringToKeysym(std::string(1, c).c_str()));
+    Press(d, XK_Return);
+    std::fill(line.begin(), line.end(), '\0');
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -248,10 +285,13 @@ int main(int argc, char **argv) {
         return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]));
     if (argc == 5 && std::strcmp(argv[1], "post") == 0)
         return Post(argv[2], std::strtoul(argv[3], nullptr, 0), std::strtoul(argv[4], nullptr, 0));
+    if (argc == 2 && std::strcmp(argv[1], "type") == 0)
+        return Type();
     if (argc == 5 && std::strcmp(argv[1], "find") == 0)
         return Find(argv[2], argv[3], std::atof(argv[4]));
-    std::fprintf(stderr,
-                 "usage: host_probe window W H | post TITLE MESSAGE WPARAM | find root|ID PICTURE "
-                 "SECONDS\n");
+    std::fprintf(
+        stderr,
+        "usage: host_probe window W H | post TITLE MESSAGE WPARAM | type | find root|ID PICTURE "
+        "SECONDS\n");
     return 2;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # One saver as a screen-saver host runs it, on a private Xvfb.
-# Usage: xscreensaver_test.sh hosts|sigterm|menu PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
+# Usage: xscreensaver_test.sh hosts|sigterm|menu|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
 #   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
 #            XSCREENSAVER_WINDOW;
 #   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
 #            window, and the settings dialog's synchronous Play;
-#   menu:    the installed menu entry's command opens velmora's settings dialog.
+#   menu:    the installed menu entry's command opens velmora's settings dialog;
+#   xsecurelock: velmora as xsecurelock's saver, the lock ended by its user's password.
 #
 # xscreensaver refuses to start display programs as root, so when the test runs as root the host
 # and its programs run as nobody (every Debian system has that user). Everything the test starts
@@ -276,9 +277,51 @@ menu() {
     echo "ok: the menu entry opens velmora's settings dialog"
 }
 
+# --- xsecurelock with velmora as its saver, and a real user's password through the real PAM
+# stack. The user is the test's own (made once, kept locked between runs); its password is new
+# for each run and passes only through pipes, never a command line, a file or a log.
+lock_user=velmora-lock-test
+xsecurelock_scenario() {
+    $as_root || { echo "SKIP: making a user to lock the screen for needs root"; exit 77; }
+    id -u "$lock_user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+            "$lock_user" || fail "useradd $lock_user"
+    local password
+    password=$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')
+    printf '%s:%s\n' "$lock_user" "$password" | chpasswd || fail "chpasswd"
+    # The account is locked again on the way out, whatever happens.
+    trap 'usermod --lock "$lock_user" >/dev/null 2>&1; cleanup' EXIT
+    local lock_home=$work/lock-home
+    mkdir -p "$lock_home"
+    chown "$lock_user": "$lock_home" "$XAUTHORITY"
+    local as_user=(setpriv --reuid="$lock_user" --regid="$(id -g "$lock_user")" --clear-groups
+        env -i PATH=/usr/bin:/bin HOME="$lock_home" USER="$lock_user" DISPLAY="$DISPLAY"
+        XAUTHORITY="$XAUTHORITY" HOSTWIN_HOME="$lock_home/hostwin" SDL_AUDIODRIVER=disk
+        SDL_DISKAUDIOFILE="$lock_home/sound.raw")
+    "${as_user[@]}" XSECURELOCK_SAVER="$program" xsecurelock >"$work/xsecurelock.log" 2>&1 &
+    local lock=$!
+    pids+=($lock)
+    shows_picture root || fail "velmora's picture did not appear under xsecurelock"
+    running=($(savers))
+    [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of velmora run under xsecurelock"
+    sent=$(now_ms)
+    printf '%s\n' "$password" | "$probe" type >"$work/type.log" 2>&1 || fail "typing the password"
+    password=
+    local end=$(($(now_ms) + 20000))
+    while kill -0 "$lock" 2>/dev/null && [ "$(now_ms)" -lt $end ]; do sleep 0.1; done
+    kill -0 "$lock" 2>/dev/null && fail "xsecurelock still locks 20 s after the right password"
+    local status=0
+    wait "$lock" || status=$?
+    [ $status -eq 0 ] || fail "xsecurelock ended with $status after the right password"
+    gone_within 5000 "${running[@]}" || fail "velmora still runs after xsecurelock unlocked"
+    echo "velmora ended $(($(now_ms) - sent)) ms after the password was typed"
+    echo "ok: velmora under xsecurelock, unlocked by its user's password"
+}
+
 case $scenario in
 hosts) hosts ;;
 sigterm) sigterm ;;
 menu) menu ;;
+xsecurelock) xsecurelock_scenario ;;
 *) fail "unknown scenario $scenario" ;;
 esac
