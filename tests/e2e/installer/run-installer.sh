@@ -102,11 +102,39 @@ removed() {
         [ -z "$(entry DisplayName)" ]
 }
 
-# --- silent install
-timeout 120 wine "$installer" /S
-status=$?
-check "the installer ended with $status" [ $status -eq 0 ]
-check "the install did not finish" wait_for 60 installed
+# The user's screen saver, as the Display settings keep it.
+desktop='HKCU\Control Panel\Desktop'
+other='C:\windows\system32\other.scr'
+ours='C:\windows\System32\velmora.scr'
+desktop_value() { # desktop_value NAME: empty when there is none
+    timeout 60 wine reg query "$desktop" /v "$1" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+set_saver() { # set_saver PATH ACTIVE
+    timeout 60 wine reg add "$desktop" /v SCRNSAVE.EXE /d "$1" /f >/dev/null 2>&1 &&
+        timeout 60 wine reg add "$desktop" /v ScreenSaveActive /d "$2" /f >/dev/null 2>&1
+}
+saver_is() { # saver_is PATH ACTIVE
+    [ "$(desktop_value SCRNSAVE.EXE)" = "$1" ] && [ "$(desktop_value ScreenSaveActive)" = "$2" ]
+}
+install_silently() { # install_silently ARGUMENTS...
+    timeout 120 wine "$installer" /S "$@"
+    local status=$?
+    check "the installer ($*) ended with $status" [ $status -eq 0 ]
+    check "the install ($*) did not finish" wait_for 60 installed
+}
+uninstall() {
+    # The uninstaller runs a copy of itself and returns at once.
+    timeout 120 wine "C:\\Program Files\\Velmora\\uninstall.exe" /S
+    check "the uninstall did not remove everything" wait_for 60 removed
+}
+check "the user's screen saver could not be set" set_saver "$other" 0
+
+# --- silent install: the current screen saver stays the user's, unless asked to be velmora
+install_silently
+check "a silent install changed the current screen saver" saver_is "$other" 0
+install_silently /MAKECURRENT
+check "/MAKECURRENT did not make velmora the current screen saver" wait_for 10 saver_is "$ours" 1
 for program in velmora.scr QuorvexSCR2.scr; do
     check "$program in the system folder is not the $arch build" cmp -s "$system/$program" "$native/$program"
 done
@@ -149,9 +177,15 @@ kill "$saver_pid" 2>/dev/null
 wait "$saver_pid" 2>/dev/null
 saver_pid=
 
-# --- silent uninstall: the uninstaller runs a copy of itself and returns at once
-timeout 120 wine "C:\\Program Files\\Velmora\\uninstall.exe" /S
-check "the uninstall did not remove everything" wait_for 60 removed
+# --- silent uninstall: velmora, still the current screen saver, is no longer
+uninstall
+check "the uninstall left velmora the current screen saver" saver_is "" 0
+
+# --- a screen saver the user chose after the install stays theirs
+install_silently /MAKECURRENT
+check "the user's screen saver could not be set" set_saver "$other" 1
+uninstall
+check "the uninstall cleared a screen saver that is not velmora" saver_is "$other" 1
 
 if [ $failures -ne 0 ]; then
     echo "installer $arch: $failures failed checks" >&2
