@@ -6,12 +6,12 @@
  *   config_driver.exe SAVER.scr */
 #include <windows.h>
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "launch.h"
+#include "report.h"
 #include "profile_cases.h"
 
 #define DIALOG_CLASS "#32770"
@@ -20,42 +20,6 @@
 #define EXIT_MS 10000
 
 static const char *Saver;
-static int Passed, Failed;
-
-struct Scenario {
-    char name[160];
-    char why[512];
-};
-
-static void Begin(struct Scenario *s, const char *fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(s->name, sizeof s->name, fmt, args);
-    va_end(args);
-    s->why[0] = 0;
-}
-
-static int Expect(struct Scenario *s, int cond, const char *fmt, ...) {
-    if (!cond && !s->why[0]) {
-        va_list args;
-        va_start(args, fmt);
-        vsnprintf(s->why, sizeof s->why, fmt, args);
-        va_end(args);
-    }
-    return cond;
-}
-
-static void Finish(struct Scenario *s) {
-    if (s->why[0]) {
-        printf("FAIL %s: %s\n", s->name, s->why);
-        Failed++;
-    } else {
-        printf("PASS %s\n", s->name);
-        Passed++;
-    }
-    fflush(stdout);
-}
-
 static void Pump(DWORD ms) {
     const DWORD start = GetTickCount();
     MSG msg;
@@ -307,7 +271,7 @@ static void OpenCheckAndSave(const char *tail) {
     char lines[8][128];
     int n, i;
 
-    Begin(&s, "\"%s\" opens the dialog; OK writes the five lines", tail);
+    ScenarioBegin(&s, "\"%s\" opens the dialog; OK writes the five lines", tail);
     WriteIni(NULL);
     if (OpenDialog(&s, &run, tail)) {
         CheckControls(&s, run.dialog);
@@ -323,7 +287,7 @@ static void OpenCheckAndSave(const char *tail) {
                    lines[i]);
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 /* Cancel and Esc end with 0 and leave the stored file as it was. */
@@ -334,7 +298,7 @@ static void LeavesTheFileAlone(const char *how) {
     DWORD code = 0;
     char text[512];
 
-    Begin(&s, "%s writes nothing", how);
+    ScenarioBegin(&s, "%s writes nothing", how);
     WriteIni(stored);
     if (OpenDialog(&s, &run, "/c")) {
         SetControlText(run.dialog, 101, "99");
@@ -350,7 +314,7 @@ static void LeavesTheFileAlone(const char *how) {
         Expect(&s, strcmp(text, stored) == 0, "velmora.ini changed to \"%s\"", text);
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 /* What OK saves from the interval box and from the stored wave path. */
@@ -360,8 +324,8 @@ static void Saves(const char *stored, const char *interval, const char *key, con
     DWORD code = 0;
     const char *saved;
 
-    Begin(&s, "interval \"%s\" with %s saves %s=%s", interval,
-          stored ? "an empty WavFile" : "no file", key, value);
+    ScenarioBegin(&s, "interval \"%s\" with %s saves %s=%s", interval,
+                  stored ? "an empty WavFile" : "no file", key, value);
     WriteIni(stored);
     if (OpenDialog(&s, &run, "/c")) {
         SetControlText(run.dialog, 101, interval);
@@ -373,7 +337,7 @@ static void Saves(const char *stored, const char *interval, const char *key, con
         Expect(&s, saved && strcmp(saved, value) == 0, "%s=%s", key, saved ? saved : "(none)");
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 /* A file edited by hand: the dialog shows the interval and the picture's name the platform
@@ -384,7 +348,8 @@ static void ShowsHandEdited(const struct ProfileDialogCase *c) {
     DWORD code = 0;
     char interval[64], picture[MAX_PATH];
 
-    Begin(&s, "a file with %s shows interval %s and picture %s", c->what, c->interval, c->picture);
+    ScenarioBegin(&s, "a file with %s shows interval %s and picture %s", c->what, c->interval,
+                  c->picture);
     WriteIniBytes(c->content, c->length);
     if (OpenDialog(&s, &run, "/c")) {
         ControlText(GetDlgItem(run.dialog, 101), interval, sizeof interval);
@@ -397,7 +362,7 @@ static void ShowsHandEdited(const struct ProfileDialogCase *c) {
             Expect(&s, code == 0, "exit code %lu", (unsigned long)code);
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 int main(int argc, char **argv) {
@@ -418,6 +383,5 @@ int main(int argc, char **argv) {
     Saves("[Velmora Screen Saver]\r\nWavFile=\r\n", "500", "Sound", "0");
     for (i = 0; i < sizeof ProfileDialogCases / sizeof ProfileDialogCases[0]; i++)
         ShowsHandEdited(&ProfileDialogCases[i]);
-    printf("%d passed, %d failed\n", Passed, Failed);
-    return Failed ? 1 : 0;
+    return ReportSummary();
 }

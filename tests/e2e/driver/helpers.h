@@ -6,22 +6,10 @@
 
 #include <windows.h>
 
+#include "report.h"
+
 #define APPEAR_MS 15000
 #define EXIT_MS 10000
-
-/* report.c: one line per scenario, and the closing count. */
-struct Scenario {
-    char name[160];
-    char why[512];
-};
-void ScenarioBegin(struct Scenario *s, const char *fmt, ...);
-/* Records the first failed expectation; returns cond so that callers can stop early. */
-int Expect(struct Scenario *s, int cond, const char *fmt, ...);
-int ScenarioFailed(const struct Scenario *s);
-void ScenarioEnd(struct Scenario *s);
-int ReportSummary(void);
-/* Decimal text of a number of any width, for command tails. */
-void FormatDecimal(char *out, unsigned long long value);
 
 /* process.c: one program process per scenario. */
 struct SaverRun {

@@ -8,11 +8,11 @@
  * own, so that the provider lies beside the saver as on a real system. */
 #include <windows.h>
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "launch.h"
+#include "report.h"
 
 #define SAVER_CLASS "WindowsScreenSaverClass"
 #define FOLDER "C:\\velmora-password"
@@ -27,34 +27,6 @@
 #define STAY_OPEN_MS 3000
 #define APPEAR_MS 15000
 #define EXIT_MS 10000
-
-static int Passed, Failed;
-
-struct Scenario {
-    const char *name;
-    char why[512];
-};
-
-static int Expect(struct Scenario *s, int cond, const char *fmt, ...) {
-    if (!cond && !s->why[0]) {
-        va_list args;
-        va_start(args, fmt);
-        vsnprintf(s->why, sizeof s->why, fmt, args);
-        va_end(args);
-    }
-    return cond;
-}
-
-static void Finish(struct Scenario *s) {
-    if (s->why[0]) {
-        printf("FAIL %s: %s\n", s->name, s->why);
-        Failed++;
-    } else {
-        printf("PASS %s\n", s->name);
-        Passed++;
-    }
-    fflush(stdout);
-}
 
 static void Pump(DWORD ms) {
     const DWORD start = GetTickCount();
@@ -204,7 +176,7 @@ static void ARefusalKeepsTheSaver(void) {
         }
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 static void CloseRequestsDuringTheCheckAreRefused(void) {
@@ -225,7 +197,7 @@ static void CloseRequestsDuringTheCheckAreRefused(void) {
         Expect(&s, ProviderCalls() == 1, "%d calls of the provider", ProviderCalls());
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 static void AnAgreementCloses(void) {
@@ -238,7 +210,7 @@ static void AnAgreementCloses(void) {
         Expect(&s, ProviderCalls() == 1, "%d calls of the provider", ProviderCalls());
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 static void WithTheValueOffTheProviderIsNeverAsked(void) {
@@ -251,7 +223,7 @@ static void WithTheValueOffTheProviderIsNeverAsked(void) {
         Expect(&s, ProviderCalls() == 0, "%d calls of the provider", ProviderCalls());
     }
     EndRun(&run);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 /* The platform has an MPR.DLL of its own, which it prefers to one in the program's folder
@@ -301,7 +273,7 @@ static void TheAModeAsksThePasswordService(void) {
     EndRun(&run);
     if (owner)
         DestroyWindow(owner);
-    Finish(&s);
+    ScenarioEnd(&s);
 }
 
 /* Puts the saver and the provider built next to this driver into the test folder. */
@@ -337,6 +309,5 @@ int main(int argc, char **argv) {
     AnAgreementCloses();
     WithTheValueOffTheProviderIsNeverAsked();
     TheAModeAsksThePasswordService();
-    printf("password: %d passed, %d failed\n", Passed, Failed);
-    return Failed ? 1 : 0;
+    return ReportSummary();
 }

@@ -9,20 +9,16 @@
 #include <string.h>
 
 #include "profile_cases.h"
+#include "report.h"
 
 #define INI_NAME "velmora.ini"
 
-static int Passed, Failed;
-
 static void Report(const char *what, int ok, const char *got, const char *expected) {
-    if (ok) {
-        printf("PASS %s\n", what);
-        Passed++;
-    } else {
-        printf("FAIL %s: \"%s\", expected \"%s\"\n", what, got, expected);
-        Failed++;
-    }
-    fflush(stdout);
+    struct Scenario s;
+
+    ScenarioBegin(&s, "%s", what);
+    Expect(&s, ok, "\"%s\", expected \"%s\"", got, expected);
+    ScenarioEnd(&s);
 }
 
 static int Store(const char *bytes, size_t length) {
@@ -67,6 +63,5 @@ int main(void) {
         snprintf(got, sizeof got, "%u", value);
         Report(c->what, value == c->expected, got, expected);
     }
-    printf("%d passed, %d failed\n", Passed, Failed);
-    return Failed == 0 && Passed > 0 ? 0 : 1;
+    return ReportSummary();
 }

@@ -1,4 +1,4 @@
-#include "helpers.h"
+#include "report.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -32,7 +32,7 @@ void ScenarioEnd(struct Scenario *s) {
         printf("FAIL %s: %s\n", s->name, s->why);
         Failed++;
     } else {
-        printf("ok %s\n", s->name);
+        printf("PASS %s\n", s->name);
         Passed++;
     }
     fflush(stdout);
@@ -41,7 +41,7 @@ void ScenarioEnd(struct Scenario *s) {
 int ReportSummary(void) {
     printf("%d passed, %d failed\n", Passed, Failed);
     fflush(stdout);
-    return Failed != 0;
+    return Failed != 0 || Passed == 0;
 }
 
 void FormatDecimal(char *out, unsigned long long value) {
