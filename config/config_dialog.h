@@ -1,4 +1,4 @@
-/* The settings dialog's procedure, for dialog resource 2003. */
+/* The settings dialog's procedure, for dialog resource IDD_CONFIGURE. */
 #ifndef VELMORA_CONFIG_DIALOG_H
 #define VELMORA_CONFIG_DIALOG_H
 

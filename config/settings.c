@@ -2,8 +2,6 @@
 #include "settings.h"
 #include "resource_ids.h"
 
-#define IDS_HELP_FAILURE 1008
-
 #define DEFAULT_SPEED 500
 #define DEFAULT_SOUND 1
 #define DEFAULT_WAV_FILE "c:\\Program Files\\Velmora\\Velmply.wav"

@@ -114,40 +114,24 @@ static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header) {
     return TRUE;
 }
 
-static int LoadFromOpenFile(HWND window, HFILE file) {
-    BYTE fileHeader[FILE_HEADER_SIZE];
-    HGLOBAL headerBlock, pixelBlock;
-    BITMAPINFO *info;
-    BITMAPINFOHEADER *header;
+/* Everything after the file header, with the header block given: the caller frees the block,
+   on every path, once this returns. */
+static int LoadIntoHeaderBlock(HWND window, HFILE file, const BYTE *fileHeader, BITMAPINFO *info) {
+    BITMAPINFOHEADER *header = &info->bmiHeader;
+    HGLOBAL pixelBlock;
     DWORD length, colours;
     UINT colourUse, entrySize;
     BOOL sizeFits;
     BYTE *pixels;
     HDC dc;
 
-    if (!ReadExactly(file, fileHeader, FILE_HEADER_SIZE) ||
-        (fileHeader[0] | (fileHeader[1] << 8)) != BITMAP_SIGNATURE)
+    if (!ReadExactly(file, header, 4))
         return LOAD_BAD_FILE;
-
-    headerBlock = GlobalAlloc(GHND, HEADER_BLOCK_SIZE);
-    if (headerBlock == NULL)
-        return LOAD_NO_MEMORY;
-    info = (BITMAPINFO *)GlobalLock(headerBlock);
-    header = &info->bmiHeader;
-
-    if (!ReadExactly(file, header, 4)) {
-        FreeBlock(headerBlock);
-        return LOAD_BAD_FILE;
-    }
     length = header->biSize;
-    if (length != INFO_HEADER_SIZE && length != CORE_HEADER_SIZE) {
-        FreeBlock(headerBlock);
+    if (length != INFO_HEADER_SIZE && length != CORE_HEADER_SIZE)
         return LOAD_UNSUPPORTED_FORMAT;
-    }
-    if (!ReadExactly(file, (BYTE *)header + 4, length - 4)) {
-        FreeBlock(headerBlock);
+    if (!ReadExactly(file, (BYTE *)header + 4, length - 4))
         return LOAD_BAD_FILE;
-    }
     if (length == CORE_HEADER_SIZE)
         WidenCoreHeader(header);
     /* The platform must never be told of a colour table that runs past the block. */
@@ -155,29 +139,21 @@ static int LoadFromOpenFile(HWND window, HFILE file) {
         header->biClrUsed = MAX_TABLE_ENTRIES;
     sizeFits = ComputeImageSize(header);
 
-    if (header->biCompression != 0) {
-        FreeBlock(headerBlock);
+    if (header->biCompression != 0)
         return LOAD_COMPRESSED;
-    }
     if (header->biBitCount != 1 && header->biBitCount != 4 && header->biBitCount != 8 &&
-        header->biBitCount != 24) {
-        FreeBlock(headerBlock);
+        header->biBitCount != 24)
         return LOAD_UNSUPPORTED_FORMAT;
-    }
 
     colours = 1u << header->biBitCount;
     if (colours <= MAX_TABLE_ENTRIES) {
         entrySize = length == INFO_HEADER_SIZE ? 4 : 3;
-        if (!ReadExactly(file, info->bmiColors, colours * entrySize)) {
-            FreeBlock(headerBlock);
+        if (!ReadExactly(file, info->bmiColors, colours * entrySize))
             return LOAD_BAD_FILE;
-        }
         if (length == CORE_HEADER_SIZE)
             WidenCoreTable(info->bmiColors, (int)colours);
-        if (!BuildPalette(info->bmiColors, (int)colours)) {
-            FreeBlock(headerBlock);
+        if (!BuildPalette(info->bmiColors, (int)colours))
             return LOAD_NO_MEMORY;
-        }
         colourUse = DIB_RGB_COLORS;
     } else {
         LoadedPalette = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
@@ -188,7 +164,6 @@ static int LoadFromOpenFile(HWND window, HFILE file) {
     if (sizeFits && (LONG)header->biSizeImage >= 0)
         pixelBlock = GlobalAlloc(GMEM_MOVEABLE, header->biSizeImage);
     if (pixelBlock == NULL) {
-        FreeBlock(headerBlock);
         DeleteObject(LoadedPalette);
         return LOAD_NO_MEMORY;
     }
@@ -196,7 +171,6 @@ static int LoadFromOpenFile(HWND window, HFILE file) {
     _llseek(file, (LONG)LittleEndian32(fileHeader + 10), 0);
     if (!ReadPixels(file, pixels, header)) {
         FreeBlock(pixelBlock);
-        FreeBlock(headerBlock);
         DeleteObject(LoadedPalette);
         return LOAD_PIXEL_READ_FAILED;
     }
@@ -209,12 +183,26 @@ static int LoadFromOpenFile(HWND window, HFILE file) {
     SetStretchBltMode(dc, WHITEONBLACK);
     StretchDIBits(dc, 0, 0, header->biWidth, header->biHeight, 0, 0, header->biWidth,
                   header->biHeight, pixels, info, DIB_RGB_COLORS, SRCCOPY);
-    GlobalUnlock(pixelBlock);
-    GlobalUnlock(headerBlock);
-    GlobalFree(pixelBlock);
-    GlobalFree(headerBlock);
+    FreeBlock(pixelBlock);
     ReleaseDC(window, dc);
     return LOAD_OK;
+}
+
+static int LoadFromOpenFile(HWND window, HFILE file) {
+    BYTE fileHeader[FILE_HEADER_SIZE];
+    HGLOBAL headerBlock;
+    int result;
+
+    if (!ReadExactly(file, fileHeader, FILE_HEADER_SIZE) ||
+        (fileHeader[0] | (fileHeader[1] << 8)) != BITMAP_SIGNATURE)
+        return LOAD_BAD_FILE;
+
+    headerBlock = GlobalAlloc(GHND, HEADER_BLOCK_SIZE);
+    if (headerBlock == NULL)
+        return LOAD_NO_MEMORY;
+    result = LoadIntoHeaderBlock(window, file, fileHeader, (BITMAPINFO *)GlobalLock(headerBlock));
+    FreeBlock(headerBlock);
+    return result;
 }
 
 int LoadBitmapFile(HWND window, LPCSTR path) {

@@ -7,5 +7,9 @@
 #define IDS_INI_FILE_NAME 1001
 #define IDS_SAVER_NAME 1002
 #define IDS_SAVER_ID 1007
+#define IDS_HELP_FAILURE 1008
+
+/* The settings dialog; its controls are named in config/dialog_ids.h. */
+#define IDD_CONFIGURE 2003
 
 #endif

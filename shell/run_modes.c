@@ -1,8 +1,7 @@
 /* The jobs behind the mode letters, apart from the full-screen saver itself. */
 #include "shell.h"
 #include "config_dialog.h"
-
-#define IDD_CONFIGURE 2003
+#include "resource_ids.h"
 
 int RunPreview(LPCSTR text) {
     HWND parent = ParseWindowHandle(text);

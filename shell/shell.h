@@ -5,7 +5,7 @@
 #include <windows.h>
 
 /* The password-check message the gate sends to the saver window. */
-#define WM_CHECKPASSWORD 0x8000
+#define WM_CHECKPASSWORD WM_APP
 
 /* The largest movement, summed over both axes, that does not close the saver. */
 #define MOVEMENT_THRESHOLD 4u
