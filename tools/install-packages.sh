@@ -20,7 +20,7 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-HOST_PACKAGES=(cmake ninja-build g++ python3 clang-format libgtest-dev libbenchmark-dev binutils-mingw-w64-x86-64
+HOST_PACKAGES=(cmake ninja-build g++ python3 clang-format clang-tidy libgtest-dev libbenchmark-dev binutils-mingw-w64-x86-64
     gcc-mingw-w64-x86-64 libstb-dev libsdl2-dev libx11-dev libxext-dev libxtst-dev libxfixes-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wine libpng-dev libpam0g-dev pkgconf)
 # The Linux desktop end to end: a private X server, a window manager, the screen-saver hosts
