@@ -3,6 +3,7 @@
 #include "core/file_faults.h"
 #include "core/held_lock.h"
 #include "core/runtime.h"
+#include "core/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -80,9 +81,7 @@ std::string ReadAll(int fd) {
     std::string text;
     char buffer[8192];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = core::ReadSome(fd, buffer, sizeof buffer);
         if (n <= 0)
             return text;
         text.append(buffer, static_cast<std::size_t>(n));
@@ -96,49 +95,33 @@ std::string ReadAll(int fd) {
 void Refresh(Cache &cache, const std::filesystem::path &path) {
     if (const auto seen = SignatureOf(path); seen && cache.signature && *seen == *cache.signature)
         return;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const core::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.Valid()) {
         if (cache.signature) {
             cache.store = Store();
             cache.signature.reset();
         }
         return;
     }
-    const auto signature = SignatureOf(fd);
-    if (signature && cache.signature && *signature == *cache.signature) {
-        close(fd);
+    const auto signature = SignatureOf(file.Get());
+    if (signature && cache.signature && *signature == *cache.signature)
         return;
-    }
-    cache.store = Store::Parse(ReadAll(fd));
+    cache.store = Store::Parse(ReadAll(file.Get()));
     cache.signature = signature;
-    close(fd);
-}
-
-bool WriteAll(int fd, const std::string &text) {
-    const char *p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Replaces the file at `path` with `store`; the file stays as it was when that fails.
 bool Save(const Store &store, const std::filesystem::path &path) {
     auto temp = path;
     temp += "." + std::to_string(getpid()) + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    core::UniqueFd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file.Valid())
         return false;
-    const bool written =
-        !core::WriteFaultDue() && WriteAll(fd, store.Serialize()) && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string text = store.Serialize();
+    const bool written = !core::WriteFaultDue() &&
+                         core::WriteAll(file.Get(), text.data(), text.size()) &&
+                         fsync(file.Get()) == 0;
+    if (!file.Close() || !written || rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
@@ -151,21 +134,14 @@ class FileLock {
     explicit FileLock(const std::filesystem::path &dir) {
         if (dir.empty())
             return;
-        fd_ = open((dir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ >= 0)
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        fd_.Reset(open((dir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+        if (fd_.Valid())
+            core::Lock(fd_.Get(), LOCK_EX);
     }
-    ~FileLock() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
 
   private:
     core::HeldLock held_;
-    int fd_ = -1;
+    core::UniqueFd fd_;
 };
 
 bool ModifyNow(Cache &cache, const std::function<bool(Store &)> &change) {

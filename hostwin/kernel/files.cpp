@@ -2,6 +2,7 @@
 #include "kernel/files.h"
 
 #include "core/runtime.h"
+#include "core/unique_fd.h"
 #include "hostwin/testing.h"
 #include "kernel/dos_path.h"
 
@@ -106,7 +107,7 @@ std::optional<ReadFault> NextReadFault(const fs::path &path) {
 HFILE Register(int fd, int access, const fs::path &path) {
     const std::uint32_t handle = NewHandleValue();
     if (handle == 0) {
-        close(fd);
+        core::CloseFd(fd);
         SetLastError(ERROR_TOO_MANY_OPEN_FILES);
         return HFILE_ERROR;
     }
@@ -123,19 +124,18 @@ bool ReadOnlyAttribute(const struct stat &st) {
 // Opens a resolved regular file. Anything else (directory, device, pipe) is refused before
 // an open could block on it.
 HFILE OpenResolved(const dos::Resolved &r, int flags, int access, mode_t mode) {
-    const int fd = open(r.linux_path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    if (fd < 0) {
+    core::UniqueFd fd(open(r.linux_path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode));
+    if (!fd.Valid()) {
         SetLastError(dos::ErrorFromErrno(errno, r.found));
         return HFILE_ERROR;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return HFILE_ERROR;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return Register(fd, access, r.linux_path);
+    fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    return Register(fd.Release(), access, r.linux_path);
 }
 
 } // namespace
@@ -161,7 +161,7 @@ bool Close(std::uint32_t handle) {
         fd = it->second.fd;
         table.open.erase(it);
     }
-    close(fd);
+    core::CloseFd(fd);
     return true;
 }
 
@@ -255,9 +255,7 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count) {
     auto *to = static_cast<unsigned char *>(buffer);
     UINT got = 0;
     while (got < count) {
-        const ssize_t n = read(open_file->fd, to + got, count - got);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = hostwin::core::ReadSome(open_file->fd, to + got, count - got);
         if (n < 0) {
             if (got > 0)
                 break;
@@ -291,9 +289,7 @@ UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count) {
     }
     UINT done = 0;
     while (done < count) {
-        const ssize_t n = write(open_file->fd, buffer + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = hostwin::core::WriteSome(open_file->fd, buffer + done, count - done);
         if (n <= 0) {
             SetLastError(n < 0 ? dos::ErrorFromErrno(errno, dos::Found::All) : ERROR_DISK_FULL);
             return static_cast<UINT>(HFILE_ERROR);

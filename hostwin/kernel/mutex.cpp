@@ -7,6 +7,7 @@
 #include "core/file_faults.h"
 #include "core/held_lock.h"
 #include "core/runtime.h"
+#include "core/unique_fd.h"
 #include "kernel/files.h"
 
 #include <windows.h>
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 struct Mutex {
     std::string name;
-    int lock_fd = -1;
+    core::UniqueFd lock_fd;
     int handles = 0;
     std::thread::id owner;
     unsigned recursion = 0;
@@ -79,32 +80,30 @@ std::string LockFileName(const std::string &name) {
 
 // Takes this process's shared hold on the name; tells whether another process held it
 // already. The directory lock makes the test and the hold one step for every process.
-int HoldName(const std::string &name, bool &existed) {
+core::UniqueFd HoldName(const std::string &name, bool &existed) {
     existed = false;
     const fs::path home = core::DataDirectory();
     if (home.empty())
-        return -1; // without a home the name is known to this process only
+        return {}; // without a home the name is known to this process only
     const fs::path dir = home / "mutexes";
     std::error_code error;
     fs::create_directories(dir, error);
-    const int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0)
-        return -1;
+    // Counted from before the directory lock until after it is let go.
     const core::HeldLock held;
-    while (flock(dir_fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    const core::UniqueFd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir_fd.Valid())
+        return {};
+    core::Lock(dir_fd.Get(), LOCK_EX);
     const fs::path file = dir / LockFileName(name);
-    int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+    core::UniqueFd fd(open(file.c_str(), O_RDWR | O_CLOEXEC));
     // Without its file the name stays known to this process only, and the program runs on.
-    if (fd < 0 && errno == ENOENT && !core::WriteFaultDue())
-        fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (!fd.Valid() && errno == ENOENT && !core::WriteFaultDue())
+        fd.Reset(open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.Valid()) {
+        if (!core::Lock(fd.Get(), LOCK_EX | LOCK_NB))
             existed = errno == EWOULDBLOCK;
-        while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-        }
+        core::Lock(fd.Get(), LOCK_SH);
     }
-    close(dir_fd);
     return fd;
 }
 
@@ -212,8 +211,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
             if (--mutex->handles == 0) {
                 if (!mutex->name.empty())
                     objects.by_name.erase(mutex->name);
-                if (mutex->lock_fd >= 0)
-                    close(mutex->lock_fd); // the name is gone once no process holds it
+                mutex->lock_fd.Reset(); // the name is gone once no process holds it
                 mutex->recursion = 0;
                 objects.released.notify_all();
             }

@@ -1,6 +1,7 @@
 #include "kernel/profile.h"
 
 #include "core/text.h"
+#include "core/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,7 +71,7 @@ int KeepIfRegular(int fd, std::uint64_t &size) {
         return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+        core::CloseFd(fd);
         return -1;
     }
     size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
@@ -123,9 +124,7 @@ bool LineReader::Fill() {
     pos_ = 0;
     len_ = 0;
     while (!eof_) {
-        const ssize_t n = read(fd_, chunk_.data(), chunk_.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = core::ReadSome(fd_, chunk_.data(), chunk_.size());
         if (n <= 0) {
             eof_ = true; // a failed read ends the file as far as anyone can tell
             return false;

@@ -4,6 +4,7 @@
 
 #include "core/runtime.h"
 #include "core/text.h"
+#include "core/unique_fd.h"
 
 #include <cstring>
 #include <optional>
@@ -15,14 +16,6 @@ namespace hostwin::kernel::profile {
 namespace {
 
 // Closes the file whatever way the scan ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 struct Found {
     bool file = false;
     std::optional<std::string> value; // unquoted
@@ -31,11 +24,11 @@ struct Found {
 Found FindValue(LPCSTR file_name, std::string_view section, std::string_view key) {
     Found out;
     std::uint64_t size = 0;
-    Descriptor d{OpenForReading(file_name, size)};
-    if (d.fd < 0)
+    const core::UniqueFd d(OpenForReading(file_name, size));
+    if (!d.Valid())
         return out;
     out.file = true;
-    LineReader reader(d.fd, size);
+    LineReader reader(d.Get(), size);
     Line line;
     bool inside = false;
     while (reader.Next(line)) {
@@ -103,12 +96,12 @@ class NameList {
 DWORD ListNames(LPCSTR file_name, LPCSTR section, char *buffer, DWORD size) {
     NameList list(buffer, size);
     std::uint64_t file_size = 0;
-    Descriptor d{OpenForReading(file_name, file_size)};
-    if (d.fd < 0) {
+    const core::UniqueFd d(OpenForReading(file_name, file_size));
+    if (!d.Valid()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return list.Finish();
     }
-    LineReader reader(d.fd, file_size);
+    LineReader reader(d.Get(), file_size);
     Line line;
     bool inside = false;
     while (reader.Next(line)) {

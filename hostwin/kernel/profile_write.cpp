@@ -7,6 +7,7 @@
 #include "core/file_faults.h"
 #include "core/held_lock.h"
 #include "core/runtime.h"
+#include "core/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,18 +24,6 @@ namespace hostwin::kernel::profile {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    ~Fd() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 enum class Action { SetValue, DeleteKey, DeleteSection };
 
@@ -161,22 +150,6 @@ std::optional<Plan> MakePlan(const Survey &s, Action action, std::string_view se
     return plan;
 }
 
-bool WriteAll(int fd, const char *data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies old[from, to) to `out`, a bounded piece at a time.
 bool CopyRange(int old_fd, int out, std::uint64_t from, std::uint64_t to) {
     if (from >= to)
@@ -186,15 +159,13 @@ bool CopyRange(int old_fd, int out, std::uint64_t from, std::uint64_t to) {
     while (from < to) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(to - from, buffer.size()));
-        const ssize_t n = pread(old_fd, buffer.data(), want, static_cast<off_t>(from));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = core::ReadSomeAt(old_fd, buffer.data(), want, static_cast<off_t>(from));
         if (n <= 0) {
             if (n == 0)
                 errno = EIO; // the old file shrank under us
             return false;
         }
-        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))
+        if (!core::WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))
             return false;
         from += static_cast<std::uint64_t>(n);
     }
@@ -206,7 +177,7 @@ bool WriteNew(int old_fd, int out, const Plan &plan) {
     for (const Edit &edit : plan.edits) {
         if (old_fd >= 0 && !CopyRange(old_fd, out, at, edit.from))
             return false;
-        if (!WriteAll(out, edit.text.data(), edit.text.size()))
+        if (!core::WriteAll(out, edit.text.data(), edit.text.size()))
             return false;
         at = edit.to;
     }
@@ -221,21 +192,20 @@ DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::s
                   std::string_view key, std::string_view value) {
     const fs::path dir = target.parent_path();
     const core::HeldLock held;
-    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir_fd.fd < 0)
+    const core::UniqueFd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir_fd.Valid())
         return dos::ErrorFromErrno(errno, dos::Found::PathMissing);
-    while (flock(dir_fd.fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    core::Lock(dir_fd.Get(), LOCK_EX);
 
     struct stat old_st {};
-    Fd old_fd;
+    core::UniqueFd old_fd;
     if (lstat(target.c_str(), &old_st) == 0) {
         if (S_ISLNK(old_st.st_mode) && may_follow)
             return kFollowLink;
         if (!S_ISREG(old_st.st_mode) || (old_st.st_mode & 0222) == 0)
             return ERROR_ACCESS_DENIED; // a directory, a device, or a read-only file
-        old_fd.fd = open(target.c_str(), kReadFlags);
-        if (old_fd.fd < 0)
+        old_fd.Reset(open(target.c_str(), kReadFlags));
+        if (!old_fd.Valid())
             return dos::ErrorFromErrno(errno, dos::Found::All);
     } else if (errno != ENOENT) {
         return dos::ErrorFromErrno(errno, dos::Found::All);
@@ -244,10 +214,10 @@ DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::s
     }
 
     const Survey survey =
-        Scan(old_fd.fd, static_cast<std::uint64_t>(std::max<off_t>(old_st.st_size, 0)), action,
+        Scan(old_fd.Get(), static_cast<std::uint64_t>(std::max<off_t>(old_st.st_size, 0)), action,
              section, key);
     struct stat scanned {};
-    if (old_fd.fd >= 0 && (fstat(old_fd.fd, &scanned) != 0 ||
+    if (old_fd.Valid() && (fstat(old_fd.Get(), &scanned) != 0 ||
                            static_cast<std::uint64_t>(scanned.st_size) != survey.size))
         return ERROR_READ_FAULT; // not read to its end: writing now would cut the file
     const auto plan = MakePlan(survey, action, section, key, value);
@@ -255,19 +225,19 @@ DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::s
         return 0;
 
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    Fd out(mkostemp(temp.data(), O_CLOEXEC));
-    if (out.fd < 0)
+    const core::UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
+    if (!out.Valid())
         return dos::ErrorFromErrno(errno, dos::Found::All);
-    const mode_t mode = old_fd.fd >= 0 ? (old_st.st_mode & 07777) : 0644;
-    const bool written = !core::WriteFaultDue() && WriteNew(old_fd.fd, out.fd, *plan) &&
-                         fchmod(out.fd, mode) == 0 && fsync(out.fd) == 0;
+    const mode_t mode = old_fd.Valid() ? (old_st.st_mode & 07777) : 0644;
+    const bool written = !core::WriteFaultDue() && WriteNew(old_fd.Get(), out.Get(), *plan) &&
+                         fchmod(out.Get(), mode) == 0 && fsync(out.Get()) == 0;
     const int write_error = errno;
     if (!written || rename(temp.c_str(), target.c_str()) != 0) {
         const int failure = written ? errno : write_error;
         unlink(temp.c_str());
         return dos::ErrorFromErrno(failure, dos::Found::All);
     }
-    fsync(dir_fd.fd); // the rename itself is on disk
+    fsync(dir_fd.Get()); // the rename itself is on disk
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // copy, however the file changes or goes away while it sounds.
 #include "winmm/sound_file.h"
 
+#include "core/unique_fd.h"
 #include "kernel/dos_path.h"
 #include "winmm/wave.h"
 
@@ -10,31 +11,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace hostwin::winmm {
 
 namespace {
 
 constexpr std::size_t kMaxPath = 260; // MAX_PATH, terminator included
-constexpr DWORD kErrorBadFormat = 11; // ERROR_BAD_FORMAT
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    int get() const {
-        return fd_;
-    }
-
-  private:
-    int fd_;
-};
 
 } // namespace
 
@@ -55,9 +37,9 @@ std::shared_ptr<const std::vector<std::byte>> ReadSoundFile(LPCSTR name, DWORD &
                                                                   : ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
-    const Descriptor file(open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC));
+    const core::UniqueFd file(open(resolved.linux_path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (file.get() < 0 || fstat(file.get(), &st) != 0) {
+    if (!file.Valid() || fstat(file.Get(), &st) != 0) {
         error = kernel::dos::ErrorFromErrno(errno, resolved.found);
         return nullptr;
     }
@@ -66,20 +48,12 @@ std::shared_ptr<const std::vector<std::byte>> ReadSoundFile(LPCSTR name, DWORD &
         return nullptr;
     }
     if (static_cast<std::uint64_t>(st.st_size) > kMaxImageBytes) {
-        error = kErrorBadFormat;
+        error = ERROR_BAD_FORMAT;
         return nullptr;
     }
     auto bytes = std::make_shared<std::vector<std::byte>>(static_cast<std::size_t>(st.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes->size()) {
-        const ssize_t n = read(file.get(), bytes->data() + filled, bytes->size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // the file shrank meanwhile: what was read is the sound
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes->resize(filled);
+    // A file that shrank meanwhile: what was read is the sound.
+    bytes->resize(core::ReadUpTo(file.Get(), bytes->data(), bytes->size()));
     error = 0;
     return bytes;
 }
