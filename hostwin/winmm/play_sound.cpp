@@ -16,9 +16,6 @@
 namespace {
 
 using namespace hostwin;
-
-constexpr DWORD kErrorBadFormat = 11; // ERROR_BAD_FORMAT
-
 // What a request names: a wave, or nothing playable (with the reason).
 struct Resolved {
     bool ok = false;
@@ -33,7 +30,7 @@ Resolved Parsed(std::span<const std::byte> image, winmm::SoundSource source) {
     resolved.source = source;
     const auto parse = winmm::ParseWave(image);
     resolved.ok = parse.Ok();
-    resolved.error = resolved.ok ? 0 : kErrorBadFormat;
+    resolved.error = resolved.ok ? 0 : ERROR_BAD_FORMAT;
     resolved.wave = parse.wave;
     return resolved;
 }
@@ -48,7 +45,7 @@ Resolved FromMemory(const void *image) {
     auto extent = winmm::ImageExtent(image, error);
     if (error != winmm::WaveError::None) {
         Resolved resolved;
-        resolved.error = kErrorBadFormat;
+        resolved.error = ERROR_BAD_FORMAT;
         return resolved;
     }
     if (block && block->size() < extent.size())
