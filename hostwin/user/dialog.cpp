@@ -115,8 +115,6 @@ void Forget(HWND dialog) {
     const auto it = Dialogs().find(core::HandleValue(dialog));
     if (it == Dialogs().end())
         return;
-    if (it->second.owns_font)
-        DeleteObject(it->second.font);
     Dialogs().erase(it);
 }
 
@@ -171,14 +169,13 @@ HWND CreateFromTemplate(HINSTANCE instance, std::span<const std::byte> bytes, HW
         owner = TopLevelOwner(owner);
     // The template's font at the screen's resolution; without one, the system font.
     HFONT font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    bool owns_font = false;
+    core::GdiObject<HFONT> made_font;
     if (t->has_font) {
         const int points = std::clamp<int>(t->point_size, 1, kMaxPoints);
-        if (HFONT made = CreateFontA(-MulDiv(points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                                     DEFAULT_CHARSET, 0, 0, 0, 0, t->face.c_str())) {
-            font = made;
-            owns_font = true;
-        }
+        made_font.Reset(CreateFontA(-MulDiv(points, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                                    DEFAULT_CHARSET, 0, 0, 0, 0, t->face.c_str()));
+        if (made_font)
+            font = made_font.Get();
     }
     const BaseUnits units = UnitsOf(font, t->has_font ? t->point_size : 12);
     RECT r = ToPixels(units, t->x, t->y, t->cx, t->cy);
@@ -198,18 +195,15 @@ HWND CreateFromTemplate(HINSTANCE instance, std::span<const std::byte> bytes, HW
     const std::string cls = ClassNameOf(t->class_name);
     HWND hwnd = Create(t->exstyle, cls.c_str(), t->title.c_str(), t->style & ~WS_VISIBLE, r.left,
                        r.top, r.right, r.bottom, owner, nullptr, instance, nullptr);
-    if (!hwnd) {
-        if (owns_font)
-            DeleteObject(font);
+    if (!hwnd)
         return nullptr;
-    }
     auto &state = Dialogs()[core::HandleValue(hwnd)];
     state = DialogState{};
     state.handle = core::HandleValue(hwnd);
     state.modal = modal;
     state.units = units;
     state.font = font;
-    state.owns_font = owns_font;
+    state.made_font = std::move(made_font);
     state.proc = proc;
     SetWindowLongPtrA(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
 

@@ -2,6 +2,7 @@
 // procedure, keyboard navigation and the modal loop.
 #pragma once
 
+#include "core/gdi_object.h"
 #include "user/window.h"
 
 #include <windows.h>
@@ -42,7 +43,7 @@ struct DialogState {
     std::uint32_t owner = 0; // a window of this process that the modal loop disabled
     BaseUnits units;
     HFONT font = nullptr;             // what WM_GETFONT gives and the controls were given
-    bool owns_font = false;           // made from the template, deleted with the dialog
+    core::GdiObject<HFONT> made_font; // made from the template, deleted with the dialog
     UINT default_id = 0;              // from DM_SETDEFID; 0: the template's default button
     std::uint32_t saved_focus = 0;    // the control to give the focus back to on activation
     std::vector<std::uint32_t> items; // the template's controls, in template order

@@ -5,6 +5,7 @@
 // it, OK for a box with only OK, and nothing otherwise.
 #include "user/msgbox.h"
 
+#include "core/gdi_object.h"
 #include "user/controls/draw.h"
 #include "user/window.h"
 
@@ -200,14 +201,14 @@ void DrawIcon(HDC dc, UINT type, int left, int top) {
             mark = "?";
         }
     }
-    HFONT font = CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "System");
-    HGDIOBJ old = SelectObject(dc, font);
+    const core::GdiObject<HFONT> font(
+        CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "System"));
+    HGDIOBJ old = SelectObject(dc, font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ink);
     RECT r{left, top + (icon == MB_ICONEXCLAMATION ? 4 : 0), left + kIconSide, top + kIconSide};
     DrawTextA(dc, mark, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
-    DeleteObject(font);
 }
 
 bool HasButton(const Box &box, int id) {
