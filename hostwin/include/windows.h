@@ -970,11 +970,9 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
 #endif
 
 /* Further areas, one header each. */
-#include "win32/kernel_files.h"
-#include "win32/gdi.h"
-#include "win32/registry.h"
-#include "win32/modules.h"
-#include "win32/dialog.h"
-#include "win32/window_manager.h"
+#include "winbase.h"
+#include "wingdi.h"
+#include "winreg.h"
+#include "winuser.h"
 
 #endif /* HOSTWIN_WINDOWS_H */

@@ -3,8 +3,8 @@
    The display is a true-colour device of 32 bits per pixel: device bitmaps are 32-bit (or
    monochrome), palettes are kept and selected but change no pixel, and RC_PALETTE is not among
    the raster capabilities. */
-#ifndef HOSTWIN_WIN32_GDI_H
-#define HOSTWIN_WIN32_GDI_H
+#ifndef HOSTWIN_WINGDI_H
+#define HOSTWIN_WINGDI_H
 
 #ifdef __cplusplus
 extern "C" {
@@ -401,4 +401,4 @@ BOOL WINAPI EqualRect(const RECT *lprc1, const RECT *lprc2);
 }
 #endif
 
-#endif /* HOSTWIN_WIN32_GDI_H */
+#endif /* HOSTWIN_WINGDI_H */

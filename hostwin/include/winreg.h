@@ -1,6 +1,6 @@
 /* hostwin's Win32 declarations: the registry. Included by <windows.h>. */
-#ifndef HOSTWIN_WIN32_REGISTRY_H
-#define HOSTWIN_WIN32_REGISTRY_H
+#ifndef HOSTWIN_WINREG_H
+#define HOSTWIN_WINREG_H
 
 #ifdef __cplusplus
 extern "C" {
@@ -115,4 +115,4 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey);
 }
 #endif
 
-#endif /* HOSTWIN_WIN32_REGISTRY_H */
+#endif /* HOSTWIN_WINREG_H */

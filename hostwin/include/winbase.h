@@ -1,7 +1,8 @@
-/* hostwin's Win32 declarations: files, DOS paths, global memory, private profile files, strings,
- * named mutexes. Included by <windows.h>. */
-#ifndef HOSTWIN_WIN32_KERNEL_FILES_H
-#define HOSTWIN_WIN32_KERNEL_FILES_H
+/* hostwin's Win32 declarations of the kernel: files, DOS paths, global memory, private profile
+ * files, strings, named mutexes and modules loaded by name (LoadLibraryA, GetModuleHandleA,
+ * GetProcAddress and FreeLibrary are in <windows.h>). Included by <windows.h>. */
+#ifndef HOSTWIN_WINBASE_H
+#define HOSTWIN_WINBASE_H
 
 #include <stdarg.h>
 #include <string.h>
@@ -189,8 +190,14 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex);
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 
+/* ---- modules ------------------------------------------------------------------------ */
+/* A file was found for the module name but is no module that can be loaded. */
+#ifndef ERROR_BAD_EXE_FORMAT
+#define ERROR_BAD_EXE_FORMAT 193L
+#endif
+
 #ifdef __cplusplus
 }
 #endif
 
-#endif /* HOSTWIN_WIN32_KERNEL_FILES_H */
+#endif /* HOSTWIN_WINBASE_H */
