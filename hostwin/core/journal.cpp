@@ -1,6 +1,5 @@
 #include "core/journal.h"
 
-#include "drivers/driver.h"
 #include "core/journal_store.h"
 
 namespace hostwin::core {
@@ -10,18 +9,25 @@ std::vector<hostwin::testing::Call> &JournalEntries() {
     return *entries;
 }
 
+namespace {
+// Set when the process's driver keeps the journal; its clock stamps the entries.
+JournalClock journal_clock = nullptr;
+} // namespace
+
+void KeepJournal(JournalClock clock) {
+    journal_clock = clock;
+}
+
 void Journal(const char *name, std::initializer_list<std::uint64_t> args, std::uint64_t result) {
-    if (!driver::Current().KeepsJournal())
+    if (!journal_clock)
         return;
-    JournalEntries().push_back(
-        {name, std::vector<std::uint64_t>(args), result, driver::Current().Now()});
+    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), result, journal_clock()});
 }
 
 std::size_t JournalOpen(const char *name, std::initializer_list<std::uint64_t> args) {
-    if (!driver::Current().KeepsJournal())
+    if (!journal_clock)
         return static_cast<std::size_t>(-1);
-    JournalEntries().push_back(
-        {name, std::vector<std::uint64_t>(args), 0, driver::Current().Now()});
+    JournalEntries().push_back({name, std::vector<std::uint64_t>(args), 0, journal_clock()});
     return JournalEntries().size() - 1;
 }
 

@@ -20,6 +20,12 @@ template <class T> std::uint64_t Arg(T value) {
         return static_cast<std::uint64_t>(value);
 }
 
+// The journal is kept only where the process's driver asks for it (the headless driver, which
+// tests run on): a saver left running for days on a display would grow it without end. The
+// driver's bootstrap hands in the clock that stamps the entries.
+using JournalClock = std::uint64_t (*)();
+void KeepJournal(JournalClock clock);
+
 void Journal(const char *name, std::initializer_list<std::uint64_t> args, std::uint64_t result);
 
 // For calls that run other journaled calls before their own result is known: the entry takes

@@ -1,7 +1,7 @@
 #include "core/runtime.h"
 
 #include "core/home_template.h"
-#include "drivers/driver.h"
+#include "core/session_end.h"
 #include "kernel/fault.h"
 
 #include <cstdlib>
@@ -10,12 +10,22 @@
 
 namespace hostwin::core {
 
+namespace {
+StartUp start_up = nullptr;
+} // namespace
+
+void SetStartUp(StartUp start) {
+    start_up = start;
+}
+
 void Init() {
     static bool started = false;
     if (started)
         return;
     started = true;
-    driver::Current();
+    InstallSessionEnd();
+    if (start_up)
+        start_up();
     kernel::InstallFaultGuard();
 }
 

@@ -9,6 +9,11 @@ namespace hostwin::core {
 
 void Init();
 
+// What Init brings up first: the display driver, which the layer above core chooses (its
+// bootstrap sets this before main), so that core knows nothing of drivers.
+using StartUp = void (*)();
+void SetStartUp(StartUp start);
+
 // $HOSTWIN_HOME, else $XDG_DATA_HOME/hostwin, else ~/.local/share/hostwin; created on demand.
 // Empty when no such directory can be made. A home without drive c: gets the installed
 // template's (see home_template.h).

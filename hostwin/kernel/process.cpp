@@ -1,7 +1,7 @@
 // Command line, start-up information and the end of the process.
 #include "core/runtime.h"
 #include "kernel/cmdline.h"
-#include "kernel/host_conventions.h"
+#include "core/host_conventions.h"
 
 #include <windows.h>
 
@@ -67,7 +67,8 @@ void SetCommandLineFromArguments(int argc, char **argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc && argv && argv[i]; ++i)
         args.emplace_back(argv[i]);
-    SetRequestedHostWindow(TakeHostConventions(args, std::getenv("XSCREENSAVER_WINDOW")));
+    core::SetRequestedHostWindow(
+        core::TakeHostConventions(args, std::getenv("XSCREENSAVER_WINDOW")));
     CommandLine() = Build(args);
     command_line_set = true;
 }

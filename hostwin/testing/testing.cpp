@@ -2,6 +2,7 @@
 #include <hostwin/testing.h>
 
 #include "drivers/driver.h"
+#include "drivers/driver_testing.h"
 #include "drivers/headless/headless.h"
 #include "core/journal_store.h"
 #include "core/runtime.h"
@@ -67,11 +68,7 @@ void ScheduleButton(std::uint64_t at, Button button, bool down) {
 
 void ScheduleCall(std::uint64_t at, std::function<void()> action) {
     core::Init();
-    backend::InputEvent e;
-    e.at = at;
-    e.kind = backend::EventKind::Call;
-    e.action = std::move(action);
-    backend::Schedule(std::move(e));
+    backend::ScheduleCall(at, std::move(action));
 }
 
 void SetIdleHandler(std::function<void()> handler) {
@@ -142,7 +139,8 @@ std::uint32_t PixelAt(HWND window, int x, int y) {
 }
 
 std::vector<std::uint64_t> PixelsSentPerFlush() {
-    return driver::Current().PixelsSentPerFlush();
+    const driver::Testing *testing = driver::CurrentTesting();
+    return testing ? testing->PixelsSentPerFlush() : std::vector<std::uint64_t>{};
 }
 
 std::vector<std::uint32_t> ScreenPixels() {

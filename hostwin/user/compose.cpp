@@ -1,5 +1,6 @@
 #include "user/compose.h"
 
+#include "drivers/driver_testing.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -46,7 +47,10 @@ void InstallScreenComposer() {
     if (installed)
         return;
     installed = true;
-    driver::Current().SetScreenComposer([]() -> std::optional<std::vector<std::uint32_t>> {
+    driver::Testing *testing = driver::CurrentTesting();
+    if (!testing)
+        return;
+    testing->SetScreenComposer([]() -> std::optional<std::vector<std::uint32_t>> {
         if (TopLevelOrder().empty())
             return std::nullopt;
         return ComposeScreenPixels();

@@ -3,6 +3,8 @@
 
 #include "drivers/driver.h"
 #include "core/handle.h"
+#include "core/post_channel.h"
+#include "core/session_end.h"
 #include "user/queue.h"
 
 #include <algorithm>
@@ -192,6 +194,21 @@ void DeliverWindowEvent(const driver::InputEvent &event) {
     }
 }
 
+// Messages other processes posted to this one's windows: only to a window of its own that
+// still lives.
+bool DeliverPostedFromOthers() {
+    bool any = false;
+    for (const core::post::Posted &posted : core::post::Take()) {
+        auto window = LookupValue(posted.handle);
+        if (!window || window->state != WindowState::Alive)
+            continue;
+        Post(*window->queue, window->Hwnd(), posted.message, static_cast<WPARAM>(posted.wparam),
+             static_cast<LPARAM>(posted.lparam));
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 WPARAM MouseKeyState() {
@@ -301,6 +318,11 @@ int CharacterFor(UINT vk) {
 }
 
 bool DeliverDueInput() {
+    // A host's SIGTERM, a terminal's SIGINT: on every driver.
+    if (core::TakeSessionEnd())
+        EndSession();
+    if (DeliverPostedFromOthers())
+        return true;
     auto event = driver::Current().TakeDueEvent(driver::Current().Now());
     if (!event)
         return false;
@@ -314,9 +336,7 @@ bool DeliverDueInput() {
     case driver::EventKind::Button:
         DeliverButton(event->button, event->down, event->at);
         break;
-    case driver::EventKind::Call:
-        if (event->action)
-            event->action();
+    case driver::EventKind::Ran:
         break;
     case driver::EventKind::End:
         EndSession();

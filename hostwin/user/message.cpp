@@ -4,6 +4,7 @@
 #include "drivers/driver.h"
 #include "core/handle.h"
 #include "core/journal.h"
+#include "core/post_channel.h"
 #include "core/runtime.h"
 #include "user/input.h"
 #include "user/queue.h"
@@ -161,9 +162,11 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     } else if (auto window = Lookup(hwnd)) {
         result = Post(*window->queue, hwnd, message, wparam, lparam);
     } else if (auto other = table::Get(core::HandleValue(hwnd))) {
-        // A window of another process: the driver carries the message there when it can;
-        // where it cannot, the window exists all the same.
-        driver::Current().PostToOther(other->native, other->handle, message, wparam, lparam);
+        // A window of another process: the runtime's channel carries the message there when it
+        // can; where it cannot, the window exists all the same.
+        core::post::Send(other->pid, other->start,
+                         {other->handle, message, static_cast<std::uint64_t>(wparam),
+                          static_cast<std::uint64_t>(lparam)});
         result = TRUE;
     } else {
         SetError(ERROR_INVALID_WINDOW_HANDLE);

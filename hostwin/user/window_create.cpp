@@ -2,6 +2,7 @@
 // a window that refuses either is destroyed again.
 #include "core/handle.h"
 #include "core/journal.h"
+#include "core/post_channel.h"
 #include "core/runtime.h"
 #include "imm32/imm32.h"
 #include "user/compose.h"
@@ -126,6 +127,8 @@ HWND Create(DWORD exstyle, LPCSTR class_name, LPCSTR title, DWORD style, int x, 
     table::Publish({window->handle, static_cast<std::int32_t>(getpid()), window->parent,
                     window->style, window->exstyle,
                     RECT{origin.x, origin.y, origin.x + w, origin.y + h}, cls->name, ""});
+    // From now other processes may post to it.
+    core::post::Open();
     InstallScreenComposer();
     CreateNative(*window);
 

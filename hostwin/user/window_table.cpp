@@ -2,6 +2,7 @@
 
 #include "core/file_faults.h"
 #include "core/held_lock.h"
+#include "core/process_identity.h"
 #include "core/runtime.h"
 #include "core/text.h"
 #include "hostwin/testing.h"
@@ -62,70 +63,8 @@ struct Shared {
 
 constexpr Header kFreshHeader = {kMagic, kVersion, kFirstHandle, 0, kCapacity, sizeof(Record), {}};
 
-// What /proc tells of a process: whether it still runs (a zombie does not), and since when.
-struct ProcessState {
-    bool running = false;
-    std::uint64_t start = 0;
-};
-
-ProcessState StateOf(pid_t pid) {
-    ProcessState state;
-    if (pid <= 0)
-        return state;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return state;
-    char buffer[1024];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer - 1)) < 0 && errno == EINTR) {
-    }
-    close(fd);
-    if (n <= 0)
-        return state;
-    buffer[n] = '\0';
-    // The name in parentheses may hold anything, blanks and ')' too: the fields follow the last.
-    const char *p = std::strrchr(buffer, ')');
-    if (!p || p[1] != ' ')
-        return state;
-    p += 2;
-    const char run_state = *p;
-    // Field 3 is the state; field 22 the start time, 19 fields further on.
-    for (int field = 3; field < 22 && p; ++field) {
-        p = std::strchr(p, ' ');
-        if (p)
-            ++p;
-    }
-    if (!p)
-        return state;
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long long start = std::strtoull(p, &end, 10);
-    if (end == p || errno != 0)
-        return state;
-    state.running = run_state != 'Z' && run_state != 'X';
-    state.start = start;
-    return state;
-}
-
-// This process, known by its pid and start time. A forked child is a new process.
-struct Self {
-    pid_t pid = 0;
-    std::uint64_t start = 0;
-};
-
-const Self &Me() {
-    static Self self;
-    if (self.pid != getpid()) {
-        self.pid = getpid();
-        self.start = StateOf(self.pid).start;
-    }
-    return self;
-}
-
 bool Mine(const Record &r) {
-    const Self &me = Me();
+    const core::Self &me = core::Me();
     return r.pid == me.pid && r.start == me.start;
 }
 
@@ -326,7 +265,7 @@ bool Live(const Record &r) {
         return false;
     if (Mine(r))
         return true;
-    const ProcessState owner = StateOf(r.pid);
+    const core::ProcessState owner = core::StateOf(r.pid);
     return owner.running && owner.start == r.start;
 }
 
@@ -349,6 +288,7 @@ Entry ToEntry(const Record &r) {
     Entry e;
     e.handle = r.handle;
     e.pid = r.pid;
+    e.start = r.start;
     e.parent = r.parent;
     e.style = r.style;
     e.exstyle = r.exstyle;
@@ -404,8 +344,8 @@ void Publish(const Entry &e) {
     Record record{};
     record.used = 1;
     record.handle = e.handle;
-    record.pid = Me().pid;
-    record.start = Me().start;
+    record.pid = core::Me().pid;
+    record.start = core::Me().start;
     record.parent = e.parent;
     record.style = e.style;
     record.exstyle = e.exstyle;

@@ -27,6 +27,8 @@ struct Entry {
     std::string title;
     // The windowing system's id of a top-level window (0: none); set apart with SetNative.
     std::uint64_t native = 0;
+    // The owner's start time (core/process_identity.h), for a channel to the process.
+    std::uint64_t start = 0;
 };
 
 // A new handle from the shared counter; never given out twice for one home.

@@ -1,4 +1,5 @@
 // sndPlaySoundA: plays a wave image from memory, or stops what plays.
+#include "drivers/audio/audio.h"
 #include "drivers/driver.h"
 #include "core/journal.h"
 #include "core/runtime.h"
@@ -118,7 +119,7 @@ BOOL hostwin::winmm::PlaySoundThrough(SoundOutput &output, LPCSTR sound, UINT fl
 BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags) {
     core::Init();
     const auto entry = core::JournalOpen("sndPlaySoundA", {core::Arg(sound), core::Arg(flags)});
-    const BOOL result = winmm::PlaySoundThrough(driver::Current().Sound(), sound, flags);
+    const BOOL result = winmm::PlaySoundThrough(audio::Current(), sound, flags);
     core::JournalClose(entry, "sndPlaySoundA", static_cast<std::uint64_t>(result));
     return result;
 }

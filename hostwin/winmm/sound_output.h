@@ -1,7 +1,8 @@
 // The boundary between the sound player and whatever makes the sound heard. The player checks
-// the image and decides what plays; an output sounds it. The headless backend's output records
-// and consumes the samples on the virtual clock; the X11 driver's plays them on the default
-// audio device, or, without one, counts them as playing on the real clock.
+// the image and decides what plays; an output (an audio driver, drivers/audio) sounds it. The
+// recorder records and consumes the samples on the headless driver's virtual clock; the
+// speakers play them on the default audio device, or, without one, count them as playing on
+// the real clock.
 #pragma once
 
 #include "winmm/wave.h"

@@ -7,13 +7,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+// What the tests post across processes: both parameters use all 64 bits.
+constexpr UINT kPosted = WM_APP + 1;
+constexpr WPARAM kPostedW = static_cast<WPARAM>(0x8123456789ABCDEFull);
+constexpr LPARAM kPostedL = static_cast<LPARAM>(-2);
+
+// The messages posted to `mine` that the owner finds in its queue now: '0' + how many came as
+// posted, 'x' when any came otherwise.
+char TakePosted(HWND mine) {
+    int good = 0, bad = 0;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, kPosted, kPosted, PM_REMOVE))
+        ++(m.hwnd == mine && m.wParam == kPostedW && m.lParam == kPostedL ? good : bad);
+    return bad ? 'x' : static_cast<char>('0' + good);
+}
+
 // A second process of the same home that owns one top-level window and obeys commands
-// read from a pipe: 't' retitles the window, 'q' ends the process.
+// read from a pipe: 't' retitles the window, 'p' takes the messages posted to it, 'q' ends the
+// process.
 struct Owner {
     pid_t pid = -1;
     int commands = -1;
@@ -44,6 +67,8 @@ struct Owner {
                     break;
                 if (command == 'a')
                     command = GetActiveWindow() == mine && GetFocus() == mine ? '1' : '0';
+                if (command == 'p')
+                    command = TakePosted(mine);
                 (void)!write(to_parent[1], &command, 1);
             }
             _exit(0);
@@ -122,6 +147,84 @@ TEST(CrossProcess, FindWindowIsWindowAndTitlesAcrossProcesses) {
         EXPECT_EQ(FindWindowA("SaverClass", nullptr), nullptr);
         EXPECT_EQ(GetForegroundWindow(), nullptr) << "its process is gone";
         EXPECT_FALSE(SetForegroundWindow(owner.hwnd));
+    });
+}
+
+// On any driver, headless too: the message reaches the other process's queue with all its bits.
+TEST(CrossProcess, PostedMessagesReachAnotherProcessesWindow) {
+    EXPECT_SCENARIO([] {
+        Owner owner;
+        owner.Start();
+        EXPECT_EQ(owner.Send('p'), '0');
+        EXPECT_TRUE(PostMessageA(owner.hwnd, kPosted, kPostedW, kPostedL));
+        EXPECT_TRUE(PostMessageA(owner.hwnd, kPosted, kPostedW, kPostedL));
+        EXPECT_EQ(owner.Send('p'), '2');
+        // The channel's folder is for this user alone.
+        struct stat st {};
+        ASSERT_EQ(stat((std::string(std::getenv("HOSTWIN_HOME")) + "/post").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        owner.Stop();
+        // Gone with its process: still a handle that was a window, and nothing crosses.
+        EXPECT_FALSE(PostMessageA(owner.hwnd, kPosted, kPostedW, kPostedL));
+    });
+}
+
+// Whatever else arrives on a process's socket is dropped: datagrams of the wrong size or form,
+// and messages for windows that are not the process's own.
+TEST(CrossProcess, ForgedPostsAreDropped) {
+    EXPECT_SCENARIO([] {
+        Owner owner;
+        owner.Start();
+        recorder::Register("Local");
+        HWND mine = recorder::Create("Local", "Mine", WS_POPUP, 0, 0, 1, 1);
+        // The owner's socket: the one of its pid in the home's folder.
+        const std::string folder = std::string(std::getenv("HOSTWIN_HOME")) + "/post";
+        std::string path;
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with(std::to_string(owner.pid) + "-"))
+                path = entry.path().string();
+        ASSERT_FALSE(path.empty());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), path.size());
+        const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+        ASSERT_GE(fd, 0);
+        const auto send = [&](const void *bytes, std::size_t size) {
+            EXPECT_EQ(
+                sendto(fd, bytes, size, 0, reinterpret_cast<sockaddr *>(&address), sizeof address),
+                static_cast<ssize_t>(size));
+        };
+        // The form a message travels in: "POST", version 1, handle, message, wparam, lparam.
+        struct Wire {
+            std::uint32_t magic, version, handle, message;
+            std::uint64_t wparam, lparam;
+        };
+        const auto handle =
+            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(owner.hwnd));
+        const Wire good{0x54534F50, 1,        handle,
+                        kPosted,    kPostedW, static_cast<std::uint64_t>(kPostedL)};
+        unsigned char longer[sizeof(Wire) + 1] = {};
+        std::memcpy(longer, &good, sizeof good);
+        send(&good, sizeof good - 1);
+        send(longer, sizeof longer);
+        Wire other = good;
+        other.magic = 0x4E495748;
+        send(&other, sizeof other);
+        other = good;
+        other.version = 2;
+        send(&other, sizeof other);
+        other = good;
+        other.handle = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(mine));
+        send(&other, sizeof other);
+        other.handle = 0;
+        send(&other, sizeof other);
+        close(fd);
+        EXPECT_EQ(owner.Send('p'), '0');
+        // The well-formed one, sent after them all, still crosses.
+        EXPECT_TRUE(PostMessageA(owner.hwnd, kPosted, kPostedW, kPostedL));
+        EXPECT_EQ(owner.Send('p'), '1');
+        owner.Stop();
     });
 }
 

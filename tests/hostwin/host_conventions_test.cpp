@@ -1,7 +1,7 @@
 // The screen-saver hosts' conventions: what the runtime takes out of the command line, the
 // window it records, and what the program's WinMain is left with.
 #include "scenario.h"
-#include "kernel/host_conventions.h"
+#include "core/host_conventions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using hostwin::kernel::HostWindow;
+using hostwin::core::HostWindow;
 using Kind = HostWindow::Kind;
 
 struct ConventionCase {
@@ -28,7 +28,7 @@ TEST_P(Conventions, AreTakenOutAndAskForTheirWindow) {
     const auto &c = GetParam();
     std::vector<std::string> args{"velmora"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const HostWindow window = hostwin::kernel::TakeHostConventions(args, c.environment);
+    const HostWindow window = hostwin::core::TakeHostConventions(args, c.environment);
     EXPECT_EQ(window.kind, c.kind);
     EXPECT_EQ(window.id, c.id);
     std::vector<std::string> left{"velmora"};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drivers/driver.h"
+#include "drivers/driver_testing.h"
 
 #include <windows.h>
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace hostwin::backend {
-
-// The headless driver of this process.
-driver::Driver &HeadlessDriverInstance();
 
 // Reads HOSTWIN_SCREEN, HOSTWIN_INPUT, HOSTWIN_RUN_MS, HOSTWIN_FRAMES_DIR, HOSTWIN_FRAME_MS.
 void InitFromEnvironment();
@@ -36,7 +34,7 @@ void SetScreenSize(int width, int height);
 
 // What the screen shows, provided by the window manager: nullopt when no top-level window
 // exists (then no frame is written).
-using ScreenComposer = std::function<std::optional<std::vector<std::uint32_t>>()>;
+using ScreenComposer = driver::Testing::ScreenComposer;
 void SetScreenComposer(ScreenComposer composer);
 std::optional<std::vector<std::uint32_t>> ComposeScreen();
 
@@ -44,8 +42,11 @@ std::optional<std::vector<std::uint32_t>> ComposeScreen();
 using driver::EventKind;
 using driver::InputEvent;
 void Schedule(InputEvent event);
+// A test's action, run at `at` in its place among the scripted input.
+void ScheduleCall(std::uint64_t at, std::function<void()> action);
 std::optional<std::uint64_t> NextEventTime();
-// The earliest event due at `now`, in the order scheduled among equal times.
+// The earliest event due at `now`, in the order scheduled among equal times; a due action is
+// run here, and gives an event of kind Ran.
 std::optional<InputEvent> TakeDueEvent(std::uint64_t now);
 
 // --- idle --------------------------------------------------------------------------------------

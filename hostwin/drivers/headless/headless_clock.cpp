@@ -1,6 +1,6 @@
 #include "drivers/headless/headless.h"
 #include "drivers/headless/headless_frames.h"
-#include "drivers/headless/headless_sound.h"
+#include "drivers/audio/audio.h"
 
 namespace hostwin::backend {
 
@@ -24,7 +24,7 @@ void AdvanceTo(std::uint64_t t) {
     const auto from = now_ms;
     now_ms = t;
     // A sound reads its samples from the program's memory as the time passes over them.
-    AdvanceSound(t);
+    audio::TimePassed(t);
     WriteFramesBetween(from, t);
 }
 

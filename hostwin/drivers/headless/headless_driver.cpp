@@ -1,7 +1,7 @@
 // The headless driver: no display. Windows live only in the runtime's framebuffers, the clock
 // is virtual and jumps to the next thing to happen, and input comes from the test script.
+#include "drivers/bootstrap.h"
 #include "drivers/headless/headless.h"
-#include "drivers/headless/headless_sound.h"
 
 namespace hostwin::backend {
 
@@ -11,7 +11,7 @@ namespace {
 // schedule more work) before the runtime gives up on it.
 constexpr int kIdleRoundsBeforeGivingUp = 1000;
 
-class HeadlessDriver final : public driver::Driver {
+class HeadlessDriver final : public driver::Driver, public driver::Testing {
   public:
     const char *Name() const override {
         return "headless";
@@ -21,6 +21,9 @@ class HeadlessDriver final : public driver::Driver {
     }
     std::uint64_t Now() override {
         return backend::Now();
+    }
+    bool ClockIsVirtual() const override {
+        return true;
     }
     void Wait(std::optional<std::uint64_t> deadline, bool first) override {
         if (first)
@@ -49,30 +52,8 @@ class HeadlessDriver final : public driver::Driver {
     int ScreenHeight() override {
         return backend::ScreenHeight();
     }
-    driver::NativeWindow CreateWindow(const driver::WindowState &, driver::Framebuffer *) override {
-        return 0;
-    }
-    void DestroyWindow(driver::NativeWindow) override {}
-    void UpdateWindow(driver::NativeWindow, const driver::WindowState &) override {}
-    void SetTitle(driver::NativeWindow, const std::string &) override {}
-    void Activate(driver::NativeWindow) override {}
-    void Flush() override {}
     void SetScreenComposer(ScreenComposer composer) override {
         backend::SetScreenComposer(std::move(composer));
-    }
-    std::optional<POINT> PointerPosition() override {
-        return std::nullopt;
-    }
-    void WarpPointer(POINT) override {}
-    void ShowPointer(bool) override {}
-    bool PostToOther(driver::NativeWindow, std::uint32_t, UINT, WPARAM, LPARAM) override {
-        return false;
-    }
-    bool NativeExists(driver::NativeWindow) override {
-        return false;
-    }
-    winmm::SoundOutput &Sound() override {
-        return SoundDevice();
     }
 
   private:
@@ -81,9 +62,18 @@ class HeadlessDriver final : public driver::Driver {
 
 } // namespace
 
-driver::Driver &HeadlessDriverInstance() {
-    static auto *instance = new HeadlessDriver();
-    return *instance;
-}
-
 } // namespace hostwin::backend
+
+namespace hostwin::driver {
+
+// Always there: the last resort, and what tests run on.
+const Bootstrap kHeadlessBootstrap = {
+    "headless",
+    [] { return Claim::Fallback; },
+    [](std::string &) -> std::unique_ptr<Driver> {
+        backend::InitFromEnvironment();
+        return std::make_unique<backend::HeadlessDriver>();
+    },
+};
+
+} // namespace hostwin::driver

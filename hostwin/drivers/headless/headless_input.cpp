@@ -7,10 +7,24 @@
 namespace hostwin::backend {
 
 namespace {
+// Scripted input, or a test's action.
+struct Scheduled {
+    InputEvent event;
+    std::function<void()> action;
+};
+
 // Kept sorted by time; equal times keep the order in which they were scheduled.
-std::list<InputEvent> &Events() {
-    static auto *events = new std::list<InputEvent>();
+std::list<Scheduled> &Events() {
+    static auto *events = new std::list<Scheduled>();
     return *events;
+}
+
+void Insert(Scheduled scheduled) {
+    auto &events = Events();
+    auto it = events.begin();
+    while (it != events.end() && it->event.at <= scheduled.event.at)
+        ++it;
+    events.insert(it, std::move(scheduled));
 }
 std::function<void()> &IdleHandler() {
     static auto *handler = new std::function<void()>();
@@ -19,26 +33,31 @@ std::function<void()> &IdleHandler() {
 } // namespace
 
 void Schedule(InputEvent event) {
-    auto &events = Events();
-    auto it = events.begin();
-    while (it != events.end() && it->at <= event.at)
-        ++it;
-    events.insert(it, std::move(event));
+    Insert({std::move(event), {}});
+}
+
+void ScheduleCall(std::uint64_t at, std::function<void()> action) {
+    InputEvent event;
+    event.at = at;
+    event.kind = EventKind::Ran;
+    Insert({event, std::move(action)});
 }
 
 std::optional<std::uint64_t> NextEventTime() {
     if (Events().empty())
         return std::nullopt;
-    return Events().front().at;
+    return Events().front().event.at;
 }
 
 std::optional<InputEvent> TakeDueEvent(std::uint64_t now) {
     auto &events = Events();
-    if (events.empty() || events.front().at > now)
+    if (events.empty() || events.front().event.at > now)
         return std::nullopt;
-    InputEvent event = std::move(events.front());
+    Scheduled due = std::move(events.front());
     events.pop_front();
-    return event;
+    if (due.action)
+        due.action();
+    return due.event;
 }
 
 void SetIdleHandler(std::function<void()> handler) {

@@ -1,10 +1,10 @@
 // The X11 driver's connection, clock, waiting and input.
 #include "drivers/x11/x11_driver.h"
 
-#include "drivers/x11/session_end.h"
-#include "drivers/x11/x11_keys.h"
+#include "core/session_end.h"
+#include "core/wake.h"
+#include "drivers/keysyms/keysyms.h"
 #include "drivers/x11/x11_private.h"
-#include "drivers/x11/silent_sound.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -17,9 +17,6 @@
 #include <ctime>
 #include <iterator>
 
-#include <csignal>
-
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -28,17 +25,6 @@ namespace hostwin::x11 {
 namespace {
 
 unsigned long error_count = 0;
-// Written by the signal handler: the end of the session wakes the wait.
-volatile sig_atomic_t end_requested = 0;
-int end_pipe = -1;
-
-void RequestEnd(int) {
-    end_requested = 1;
-    if (end_pipe >= 0) {
-        const char byte = 1;
-        (void)!write(end_pipe, &byte, 1);
-    }
-}
 
 int CountError(Display *, XErrorEvent *) {
     ++error_count;
@@ -115,17 +101,6 @@ X11Driver::X11Driver(Display *display, ::Window host, bool own_host)
     XColor black{};
     invisible_cursor_ = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
     XFreePixmap(display_, blank);
-    if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        wake_pipe_[0] = wake_pipe_[1] = -1;
-    // A host ends its programs with SIGTERM, a terminal with SIGINT: both end the run the way
-    // a session end does, with the windows destroyed.
-    end_pipe = wake_pipe_[1];
-    struct sigaction action {};
-    action.sa_handler = RequestEnd;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
     if (host_) {
         // The host's window going away ends the run too.
         XWindowAttributes attributes{};
@@ -158,7 +133,8 @@ void X11Driver::Sleep(std::uint64_t ms) {
     XFlush(display_);
     const std::uint64_t until = MonotonicMs() + ms;
     // A signal cuts the sleep short: the end is delivered at the next look for input.
-    for (std::uint64_t now = MonotonicMs(); now < until && !end_requested; now = MonotonicMs()) {
+    for (std::uint64_t now = MonotonicMs(); now < until && !core::SessionEnding();
+         now = MonotonicMs()) {
         const std::uint64_t left = until - now;
         timespec ts{static_cast<time_t>(left / 1000), static_cast<long>((left % 1000) * 1000000)};
         nanosleep(&ts, nullptr);
@@ -181,19 +157,10 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
         if (*deadline <= now)
             return;
         // Rounded up, so that the wait never ends just before the deadline and spins.
-        const std::uint64_t left = *deadline - now;
-        timeout = left > 24u * 3600u * 1000u ? 24 * 3600 * 1000 : static_cast<int>(left);
+        timeout = core::PollTimeout(*deadline - now);
     }
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-    const int count = wake_pipe_[0] >= 0 ? 2 : 1;
-    const int ready = poll(fds, count, timeout);
-    if (ready < 0 && errno != EINTR)
-        return;
-    if (count == 2 && (fds[1].revents & POLLIN)) {
-        char drain[64];
-        while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
-        }
-    }
+    pollfd display{ConnectionNumber(display_), POLLIN, 0};
+    core::WaitForInput({&display, 1}, timeout);
     ReadEvents();
 }
 
@@ -217,8 +184,6 @@ void X11Driver::Push(driver::InputEvent event) {
 
 void X11Driver::ReadEvents() {
     last_read_ = MonotonicMs();
-    if (end_requested)
-        PushEnd();
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -249,7 +214,7 @@ int X11Driver::ScreenHeight() {
 void X11Driver::TranslateKey(XKeyEvent &key, bool down) {
     // The runtime gives keys to its focus window, which a disabled window never is.
     const KeySym keysym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0);
-    const unsigned vk = VirtualKeyOf(keysym);
+    const unsigned vk = keysyms::VirtualKeyOf(static_cast<std::uint32_t>(keysym));
     if (!vk)
         return;
     driver::InputEvent event;
@@ -259,7 +224,8 @@ void X11Driver::TranslateKey(XKeyEvent &key, bool down) {
     event.alt = (key.state & Mod1Mask) != 0 && vk != VK_MENU;
     // Evdev key codes are the PC keyboard's scan codes moved up by 8.
     if (key.keycode >= 8 && key.keycode < 8 + 0x80)
-        event.scan = (key.keycode - 8) | (IsExtendedKey(keysym) ? 0x100u : 0u);
+        event.scan = (key.keycode - 8) |
+                     (keysyms::IsExtendedKey(static_cast<std::uint32_t>(keysym)) ? 0x100u : 0u);
     Push(std::move(event));
 }
 
@@ -392,7 +358,9 @@ void X11Driver::Translate(XEvent &event) {
             close.window = entry->state.handle;
             Push(std::move(close));
         } else if (entry && event.xclient.message_type == post_atom_) {
-            // Each long carries 32 bits on the wire: the two halves of each parameter.
+            // A message posted by an X client that is not of the runtime (the runtime's own
+            // processes post through its channel, core/post_channel.h). Each long carries 32
+            // bits on the wire: the two halves of each parameter.
             const auto half = [](long v) { return static_cast<std::uint64_t>(v) & 0xFFFFFFFFu; };
             driver::InputEvent posted;
             posted.kind = driver::EventKind::Posted;
@@ -440,44 +408,11 @@ void X11Driver::ShowPointer(bool visible) {
     XFlush(display_);
 }
 
-bool X11Driver::PostToOther(driver::NativeWindow window, std::uint32_t, UINT message, WPARAM wparam,
-                            LPARAM lparam) {
-    if (!window)
-        return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<::Window>(window);
-    event.xclient.message_type = post_atom_;
-    event.xclient.format = 32;
-    const auto w = static_cast<std::uint64_t>(wparam), l = static_cast<std::uint64_t>(lparam);
-    event.xclient.data.l[0] = static_cast<long>(message);
-    event.xclient.data.l[1] = static_cast<long>(w & 0xFFFFFFFFu);
-    event.xclient.data.l[2] = static_cast<long>(w >> 32);
-    event.xclient.data.l[3] = static_cast<long>(l & 0xFFFFFFFFu);
-    event.xclient.data.l[4] = static_cast<long>(l >> 32);
-    const unsigned long errors = ErrorCount();
-    XSendEvent(display_, static_cast<::Window>(window), False, NoEventMask, &event);
-    XSync(display_, False);
-    return ErrorCount() == errors;
-}
-
 bool X11Driver::NativeExists(driver::NativeWindow window) {
     if (!window)
         return false;
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, static_cast<::Window>(window), &attributes) != 0;
-}
-
-bool SessionEnding() {
-    return end_requested != 0;
-}
-
-winmm::SoundOutput &X11Driver::Sound() {
-    // The audio device is opened when the program first plays: a process that never plays
-    // (a settings dialog left alone) neither waits for it nor holds it.
-    if (!sound_)
-        sound_ = MakeSoundOutput();
-    return *sound_;
 }
 
 namespace {
@@ -533,7 +468,7 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, const HostWindow &host,
+std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, const core::HostWindow &host,
                                            std::string &why) {
     InstallErrorHandlers();
     Display *display = XOpenDisplay(display_name);
@@ -557,33 +492,27 @@ std::unique_ptr<driver::Driver> OpenDriver(const char *display_name, const HostW
         XCloseDisplay(display);
         return nullptr;
     }
+    // Xlib's None hides the kind of that name: the kinds asked for are named instead.
+    using Kind = core::HostWindow::Kind;
     ::Window host_window = 0;
-    switch (host.kind) {
-    case HostWindow::Kind::Normal:
-        break;
-    case HostWindow::Kind::Window: {
+    if (host.kind == Kind::Window) {
         XWindowAttributes attributes{};
         const unsigned long errors = ErrorCount();
-        if (!host.id || !XGetWindowAttributes(display, host.id, &attributes) ||
-            ErrorCount() != errors) {
+        const auto id = static_cast<::Window>(host.id);
+        if (!id || !XGetWindowAttributes(display, id, &attributes) || ErrorCount() != errors) {
             char text[64];
-            std::snprintf(text, sizeof text, "the host's window 0x%lx does not exist", host.id);
+            std::snprintf(text, sizeof text, "the host's window 0x%lx does not exist", id);
             why = text;
             XCloseDisplay(display);
             return nullptr;
         }
-        host_window = host.id;
-        break;
-    }
-    case HostWindow::Kind::Root:
+        host_window = id;
+    } else if (host.kind == Kind::Root) {
         host_window = VirtualRoot(display, RootWindow(display, screen));
-        break;
-    case HostWindow::Kind::OwnWindow:
+    } else if (host.kind == Kind::OwnWindow) {
         host_window = MakeOwnHost(display);
-        break;
     }
-    return std::make_unique<X11Driver>(display, host_window,
-                                       host.kind == HostWindow::Kind::OwnWindow);
+    return std::make_unique<X11Driver>(display, host_window, host.kind == Kind::OwnWindow);
 }
 
 } // namespace hostwin::x11

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "drivers/driver.h"
+#include "drivers/driver_testing.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -53,7 +54,7 @@ struct NativeEntry {
     bool focus_wanted = false;
 };
 
-class X11Driver final : public driver::Driver {
+class X11Driver final : public driver::Driver, public driver::Testing {
   public:
     X11Driver(Display *display, ::Window host, bool own_host);
     ~X11Driver() override;
@@ -74,14 +75,10 @@ class X11Driver final : public driver::Driver {
     void SetTitle(driver::NativeWindow window, const std::string &title) override;
     void Activate(driver::NativeWindow window) override;
     void Flush() override;
-    void SetScreenComposer(ScreenComposer) override {}
     std::optional<POINT> PointerPosition() override;
     void WarpPointer(POINT screen) override;
     void ShowPointer(bool visible) override;
-    bool PostToOther(driver::NativeWindow window, std::uint32_t handle, UINT message, WPARAM wparam,
-                     LPARAM lparam) override;
     bool NativeExists(driver::NativeWindow window) override;
-    winmm::SoundOutput &Sound() override;
 
     std::vector<std::uint64_t> PixelsSentPerFlush() const override {
         return sent_per_flush_;
@@ -102,7 +99,7 @@ class X11Driver final : public driver::Driver {
     void FreeImage(WindowImage &image);
     bool MakeImage(NativeEntry &entry);
 
-    // The session ends: a signal came, or the host's window went away.
+    // The session ends: the host's window went away.
     void PushEnd();
     // Where the runtime's top-level windows go: the root, or a host's window.
     ::Window Screen() const {
@@ -131,8 +128,6 @@ class X11Driver final : public driver::Driver {
     std::uint64_t last_read_ = 0;       // when the connection was last read
     std::uint64_t pixels_sent_ = 0;
     std::vector<std::uint64_t> sent_per_flush_;
-    std::unique_ptr<winmm::SoundOutput> sound_;
-    int wake_pipe_[2] = {-1, -1};
 };
 
 // Errors of requests about windows that another client may destroy at any time are expected:

@@ -11,9 +11,9 @@
 
 #include <hostwin/testing.h>
 
-#include "drivers/headless/headless_sound.h"
-#include "drivers/x11/sdl_sound.h"
-#include "drivers/x11/silent_sound.h"
+#include "drivers/audio/recorder.h"
+#include "drivers/audio/sdl_output.h"
+#include "drivers/audio/speakers.h"
 #include "kernel/dos_path.h"
 #include "scenario.h"
 #include "winmm/player.h"
@@ -36,7 +36,7 @@ namespace {
 using namespace wave_test;
 namespace ht = hostwin::testing;
 namespace winmm = hostwin::winmm;
-using hostwin::x11::MakeSdlSoundOutput;
+using hostwin::audio::MakeSdlOutput;
 using std::chrono::milliseconds;
 
 const SampleFormat kMono8{"Mono8Bit8000Hz", 1, 8000, 8};
@@ -68,7 +68,7 @@ TEST_P(SdlOutputPlays, ExactlyTheWavesSamplesOnTheRealClock) {
         const std::string device = UseDiskDevice();
         const Bytes image = Wave(format, 300);
         {
-            auto output = MakeSdlSoundOutput();
+            auto output = MakeSdlOutput();
             if (!output)
                 return 1;
             const auto start = std::chrono::steady_clock::now();
@@ -106,7 +106,7 @@ TEST(SdlOutput, StopEndsTheSamplesAndTheMemoryIsNotReadAfterwards) {
         const std::string device = UseDiskDevice();
         const Bytes bytes = Wave(kStereo16, 1000);
         {
-            auto output = MakeSdlSoundOutput();
+            auto output = MakeSdlOutput();
             if (!output)
                 return 1;
             GuardedImage image(bytes);
@@ -137,7 +137,7 @@ TEST(SdlOutput, LoopRepeatsUntilStopped) {
         const std::string device = UseDiskDevice();
         const Bytes bytes = Wave(kMono8, 100);
         {
-            auto output = MakeSdlSoundOutput();
+            auto output = MakeSdlOutput();
             if (!output)
                 return 1;
             GuardedImage image(bytes);
@@ -180,7 +180,7 @@ TEST_P(SdlOutputReplaces, TheSoundingOneWhichIsNotReadAgain) {
         const Bytes first_bytes = Wave(kMono8, 1000, 1);
         const Bytes second_bytes = Wave(c.next, 200, 2);
         {
-            auto output = MakeSdlSoundOutput();
+            auto output = MakeSdlOutput();
             if (!output)
                 return 1;
             GuardedImage first(first_bytes);
@@ -224,7 +224,7 @@ TEST(SdlPlayer, SyncPlayReturnsWhenHeardAndTheBlockMayBeFreedAtOnce) {
         const std::string device = UseDiskDevice();
         const Bytes bytes = Wave(kStereo16, 400);
         {
-            auto output = MakeSdlSoundOutput();
+            auto output = MakeSdlOutput();
             if (!output)
                 return 1;
             (void)ht::Now(); // the runtime is up, as sndPlaySoundA has it
@@ -256,7 +256,7 @@ TEST(SdlPlayer, AFileNamedByItsDosPathPlaysAndANullSoundStopsIt) {
         const std::string device = UseDiskDevice();
         const Bytes bytes = Wave(kMono8, 1000, 5);
         {
-            auto output = MakeSdlSoundOutput();
+            auto output = MakeSdlOutput();
             if (!output)
                 return 1;
             (void)ht::Now();
@@ -312,7 +312,7 @@ TEST_P(SdlWithoutDevice, GivesNoOutput) {
         if (c.disk_file_in_missing_folder)
             setenv("SDL_DISKAUDIOFILE",
                    (std::string(std::getenv("HOSTWIN_HOME")) + "/none/device.raw").c_str(), 1);
-        return MakeSdlSoundOutput() == nullptr;
+        return MakeSdlOutput() == nullptr;
     });
     ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
     EXPECT_EQ(outcome.result, 1);
@@ -324,13 +324,13 @@ INSTANTIATE_TEST_SUITE_P(SdlOutput, SdlWithoutDevice,
                                            NoDeviceCase{"DeviceWillNotOpen", "disk", true}),
                          [](const auto &info) { return std::string(info.param.what); });
 
-// The X11 driver's output opens nothing until the program plays a sound: a program without
-// sounds leaves the device (and a machine without one, its stderr) alone.
-TEST(X11Sound, OpensTheDeviceOnlyAtTheFirstSound) {
+// The speakers open nothing until the program plays a sound: a program without sounds leaves
+// the device (and a machine without one, its stderr) alone.
+TEST(Speakers, OpenTheDeviceOnlyAtTheFirstSound) {
     const auto outcome = scenario::Run([]() -> long long {
         const std::string device = UseDiskDevice();
         const Bytes bytes = Wave(kMono8, 100);
-        auto output = hostwin::x11::MakeSoundOutput();
+        auto output = hostwin::audio::MakeSpeakersOutput();
         output->Advance(0);
         output->Stop();
         output->WaitForEnd();
@@ -353,7 +353,7 @@ TEST(X11Sound, OpensTheDeviceOnlyAtTheFirstSound) {
 }
 
 // The results a program sees are the same whether its sounds are recorded (the headless
-// driver), heard, or, on the X11 driver without a device, only counted as playing.
+// driver's audio), heard, or, on the speakers without a device, only counted as playing.
 enum class Output { Recorder, Sdl, Silence };
 
 class SoundResults : public ::testing::TestWithParam<Output> {};
@@ -361,20 +361,20 @@ class SoundResults : public ::testing::TestWithParam<Output> {};
 TEST_P(SoundResults, AreTheSameOnEveryOutput) {
     const Output which = GetParam();
     const auto outcome = scenario::Run([which]() -> long long {
-        std::unique_ptr<winmm::SoundOutput> x11;
+        std::unique_ptr<winmm::SoundOutput> speakers;
         if (which != Output::Recorder) {
             if (which == Output::Sdl)
                 UseDiskDevice();
             else
                 setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
-            // The X11 driver's choice: the device when SDL opens one, else silence.
-            x11 = hostwin::x11::MakeSoundOutput();
-            const bool speakers = MakeSdlSoundOutput() != nullptr;
-            if (!x11 || speakers != (which == Output::Sdl))
+            // The speakers: the device when SDL opens one, else silence.
+            speakers = hostwin::audio::MakeSpeakersOutput();
+            const bool device = MakeSdlOutput() != nullptr;
+            if (!speakers || device != (which == Output::Sdl))
                 return 1;
         }
         (void)ht::Now();
-        winmm::SoundOutput &output = x11 ? *x11 : hostwin::backend::SoundDevice();
+        winmm::SoundOutput &output = speakers ? *speakers : hostwin::audio::Recorder();
         const Bytes good = Wave(kMono8, 50);
         const Bytes bad = Image({Fmt(wave_test::Format(3, 1, 8000, 32)), Data(Bytes(64, 1))});
         const auto *good_text = reinterpret_cast<const char *>(good.data());

@@ -1,4 +1,4 @@
-#include "kernel/host_conventions.h"
+#include "core/host_conventions.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace hostwin::kernel {
+namespace hostwin::core {
 
 namespace {
 
@@ -96,4 +96,4 @@ HostWindow TakeHostConventions(std::vector<std::string> &args, const char *envir
     return found;
 }
 
-} // namespace hostwin::kernel
+} // namespace hostwin::core

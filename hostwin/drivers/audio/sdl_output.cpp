@@ -2,9 +2,9 @@
 // callback on SDL's audio thread; the callback reads the caller's memory only while it holds
 // `mutex_`, so once Play or Stop has changed what sounds under that lock, the old samples are
 // not read again.
-#include "drivers/x11/sdl_sound.h"
+#include "drivers/audio/sdl_output.h"
 
-#include "drivers/x11/session_end.h"
+#include "core/session_end.h"
 
 #include <SDL.h>
 
@@ -16,7 +16,7 @@
 #include <optional>
 #include <utility>
 
-namespace hostwin::x11 {
+namespace hostwin::audio {
 
 namespace {
 
@@ -126,7 +126,7 @@ class SdlSound final : public winmm::SoundOutput {
         // buffer, and the sound stops then rather than keep the host waiting for its end.
         bool ended = false;
         while (!(ended = ended_.wait_for(lock, std::chrono::milliseconds(buffer_ms_), done)) &&
-               !SessionEnding() && std::chrono::steady_clock::now() < until) {
+               !core::SessionEnding() && std::chrono::steady_clock::now() < until) {
         }
         lock.unlock();
         if (!ended)
@@ -240,7 +240,7 @@ bool DeviceOpens() {
 
 } // namespace
 
-std::unique_ptr<winmm::SoundOutput> MakeSdlSoundOutput() {
+std::unique_ptr<winmm::SoundOutput> MakeSdlOutput() {
     // The runtime answers the host's SIGTERM itself; SDL must not take the signal over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -252,4 +252,4 @@ std::unique_ptr<winmm::SoundOutput> MakeSdlSoundOutput() {
     return std::make_unique<SdlSound>();
 }
 
-} // namespace hostwin::x11
+} // namespace hostwin::audio

@@ -1,12 +1,12 @@
 // Sound heard on the machine's default output (PipeWire, PulseAudio or ALSA, whichever SDL2's
-// audio subsystem finds), for a driver with a real clock.
+// audio subsystem finds), for a display driver with a real clock.
 #pragma once
 
 #include "winmm/sound_output.h"
 
 #include <memory>
 
-namespace hostwin::x11 {
+namespace hostwin::audio {
 
 // An output on the default device, or null when SDL finds none that opens (no sound server, no
 // card, SDL_AUDIODRIVER naming a driver that is not there): the program then runs silent.
@@ -16,6 +16,6 @@ namespace hostwin::x11 {
 // the caller's memory by SDL's audio thread as the device asks for them, and never after Stop or
 // the play that replaces them has returned. WaitForEnd returns on the real clock, once the device
 // has taken the last frame. Advance is not needed: the device keeps its own time.
-std::unique_ptr<winmm::SoundOutput> MakeSdlSoundOutput();
+std::unique_ptr<winmm::SoundOutput> MakeSdlOutput();
 
-} // namespace hostwin::x11
+} // namespace hostwin::audio

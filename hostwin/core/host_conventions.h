@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace hostwin::kernel {
+namespace hostwin::core {
 
 struct HostWindow {
     enum class Kind {
@@ -31,4 +31,4 @@ HostWindow TakeHostConventions(std::vector<std::string> &args, const char *envir
 // Records the window the start-up code found, for RequestedHostWindow.
 void SetRequestedHostWindow(const HostWindow &window);
 
-} // namespace hostwin::kernel
+} // namespace hostwin::core

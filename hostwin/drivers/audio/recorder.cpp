@@ -3,10 +3,10 @@
 // moves, and the frame it is on when it is stopped; so a program that frees the memory of a
 // sound still playing reads freed memory here, where a sanitizer or a guard page sees it, just
 // as it would on Windows.
-#include "drivers/headless/headless_sound.h"
+#include "drivers/audio/recorder.h"
 
-#include "drivers/headless/headless.h"
 #include "core/runtime.h"
+#include "drivers/driver.h"
 
 #include <hostwin/testing.h>
 
@@ -15,9 +15,14 @@
 #include <memory>
 #include <vector>
 
-namespace hostwin::backend {
+namespace hostwin::audio {
 
 namespace {
+
+// The recorder keeps the display driver's time.
+std::uint64_t Now() {
+    return driver::Current().Now();
+}
 
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325u;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3u;
@@ -49,7 +54,7 @@ testing::SoundSource ToTesting(winmm::SoundSource source) {
     return testing::SoundSource::Memory;
 }
 
-class HeadlessSound final : public winmm::SoundOutput {
+class RecorderOutput final : public winmm::SoundOutput {
   public:
     void Play(const winmm::PlayRequest &request) override {
         Stop();
@@ -174,42 +179,38 @@ class HeadlessSound final : public winmm::SoundOutput {
     Current current_;
 };
 
-HeadlessSound &Device() {
+RecorderOutput &Device() {
     // Never destroyed: a program may still play while the process exits.
-    static auto *device = new HeadlessSound();
+    static auto *device = new RecorderOutput();
     return *device;
 }
 
 } // namespace
 
-winmm::SoundOutput &SoundDevice() {
+winmm::SoundOutput &Recorder() {
     return Device();
 }
 
-void AdvanceSound(std::uint64_t now) {
-    Device().Advance(now);
-}
-
-} // namespace hostwin::backend
+} // namespace hostwin::audio
 
 namespace hostwin::testing {
 
 std::vector<SoundPlay> SoundPlays() {
     core::Init();
-    backend::AdvanceSound(backend::Now());
-    return backend::Device().Records();
+    audio::Device().Advance(audio::Now());
+    return audio::Device().Records();
 }
 
 void ClearSoundPlays() {
     core::Init();
-    backend::AdvanceSound(backend::Now());
-    backend::Device().ClearRecords();
+    audio::Device().Advance(audio::Now());
+    audio::Device().ClearRecords();
 }
 
 bool SoundPlaying() {
     core::Init();
-    backend::AdvanceSound(backend::Now());
-    return backend::Device().Sounding();
+    audio::Device().Advance(audio::Now());
+    return audio::Device().Sounding();
 }
 
 } // namespace hostwin::testing

@@ -1,0 +1,102 @@
+// Which display driver a program runs on, as the start-up code chooses it from the environment:
+// the refusals and the one line said when a named display cannot be used. (Choices that need a
+// display server are checked where the tests start one.)
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The plain start-up program in the test's environment with the display variables emptied (as
+// good as unset) and `environment` on top: its stderr and its exit status.
+struct Ran {
+    int status = -1;
+    std::string said;
+};
+
+Ran RunEcho(const std::map<std::string, std::string> &environment,
+            const std::vector<std::string> &args = {}) {
+    std::map<std::string, std::string> env = {{"HOSTWIN_DRIVER", ""},
+                                              {"HOSTWIN_AUDIO", ""},
+                                              {"DISPLAY", ""},
+                                              {"WAYLAND_DISPLAY", ""},
+                                              {"XSCREENSAVER_WINDOW", ""},
+                                              {"HOSTWIN_HOME", scenario::MakeTempDir()}};
+    for (const auto &[key, value] : environment)
+        env[key] = value;
+    Ran run;
+    run.status = scenario::RunProgram(HOSTWIN_ECHO_MAIN, args, env, &run.said);
+    return run;
+}
+
+std::size_t Count(const std::string &text, const std::string &what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+struct ChoiceCase {
+    const char *name;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> args;
+    int status;
+    const char *said; // on stderr, or "" for nothing from the runtime
+};
+
+class DriverChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(DriverChoice, RunsOrRefusesAsTheEnvironmentSays) {
+    const ChoiceCase &c = GetParam();
+    const Ran run = RunEcho(c.environment, c.args);
+    EXPECT_EQ(run.status, c.status) << run.said;
+    if (*c.said) {
+        EXPECT_EQ(Count(run.said, c.said), 1u) << run.said;
+        EXPECT_EQ(Count(run.said, "hostwin:"), 1u) << "one line only:\n" << run.said;
+    } else {
+        EXPECT_EQ(Count(run.said, "hostwin:"), 0u) << run.said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, DriverChoice,
+    ::testing::Values(
+        ChoiceCase{"NoDisplayRunsHeadlessQuietly", {}, {}, 41, ""},
+        ChoiceCase{"HostWindowWithoutDisplayRunsHeadlessQuietly", {}, {"-root"}, 41, ""},
+        ChoiceCase{"DisplayThatWillNotOpenIsSaidOnce",
+                   {{"DISPLAY", ":7913"}},
+                   {},
+                   41,
+                   "hostwin: cannot open the X display \":7913\"; running headless\n"},
+        ChoiceCase{"HostOnADisplayThatWillNotOpenIsSaidOnce",
+                   {{"DISPLAY", ":7913"}},
+                   {"-window-id", "0x42"},
+                   41,
+                   "hostwin: cannot open the X display \":7913\"; running headless\n"},
+        ChoiceCase{
+            "HeadlessNamed", {{"HOSTWIN_DRIVER", "headless"}, {"DISPLAY", ":7913"}}, {}, 41, ""},
+        ChoiceCase{"NamedDriverThatCannotRunIsRefused",
+                   {{"HOSTWIN_DRIVER", "x11"}, {"DISPLAY", ":7913"}},
+                   {},
+                   2,
+                   "hostwin: HOSTWIN_DRIVER=x11, but cannot open the X display \":7913\"\n"},
+        ChoiceCase{"UnknownDriverIsRefusedWithTheNames",
+                   {{"HOSTWIN_DRIVER", "vga"}},
+                   {},
+                   2,
+                   "hostwin: unknown HOSTWIN_DRIVER \"vga\" ("}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DriverChoice, TheRefusalNamesEveryDriverOfTheBuild) {
+    const Ran run = RunEcho({{"HOSTWIN_DRIVER", "vga"}});
+    EXPECT_NE(run.said.find("headless"), std::string::npos) << run.said;
+#if HOSTWIN_WITH_X11
+    EXPECT_NE(run.said.find("x11"), std::string::npos) << run.said;
+#endif
+}
+
+} // namespace
