@@ -1,5 +1,7 @@
 #include "user/window_table.h"
 
+#include "user/desktop.h"
+
 #include "core/file_faults.h"
 #include "core/held_lock.h"
 #include "core/process_identity.h"
@@ -26,7 +28,7 @@ namespace hostwin::user::table {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x4E495748; // "HWIN"
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 constexpr std::uint32_t kFirstHandle = 0x00010010;
 constexpr std::size_t kCapacity = 1024;
 constexpr std::size_t kClassLength = 128;
@@ -37,6 +39,7 @@ struct Record {
     std::int32_t pid;
     std::uint64_t start; // the owner's start time, in clock ticks after boot
     std::uint64_t native;
+    std::uint64_t desktop; // see desktop.h
     std::uint32_t parent;
     std::uint32_t style;
     std::uint32_t exstyle;
@@ -346,6 +349,7 @@ void Publish(const Entry &e) {
     record.handle = e.handle;
     record.pid = core::Me().pid;
     record.start = core::Me().start;
+    record.desktop = ThisDesktop();
     record.parent = e.parent;
     record.style = e.style;
     record.exstyle = e.exstyle;
@@ -417,7 +421,7 @@ std::optional<Entry> FindOther(const char *class_name, const char *title) {
     if (!t)
         return std::nullopt;
     for (const auto &r : t->records) {
-        if (!r.used || Mine(r) || (r.style & WS_CHILD) || !Live(r))
+        if (!r.used || Mine(r) || (r.style & WS_CHILD) || !Live(r) || r.desktop != ThisDesktop())
             continue;
         if (class_name &&
             !core::EqualsNoCase(

@@ -40,7 +40,8 @@ void UpdateGeometry(std::uint32_t handle, DWORD style, DWORD exstyle, const RECT
 
 // A window that exists in a live process.
 std::optional<Entry> Get(std::uint32_t handle);
-// The first top-level window of another process with that class and title (null: any).
+// The first top-level window of another process on this process's desktop with that class
+// and title (null: any).
 std::optional<Entry> FindOther(const char *class_name, const char *title);
 // The child windows of other processes whose parent is `parent`, in the order they were made.
 std::vector<Entry> ChildrenInOthers(std::uint32_t parent);

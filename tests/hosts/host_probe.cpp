@@ -1,9 +1,11 @@
 // The X client side of the host checks, standing in for a screen-saver host's own window and
 // for the eye that looks at the screen.
 //
-//   host_probe window WIDTH HEIGHT
-//       Makes and maps a black top-level window, prints its id (0x...) and keeps it until its
-//       standard input closes; then destroys it and exits.
+//   host_probe window WIDTH HEIGHT [other]
+//       Makes and maps a top-level window, black and of the screen's default visual, or red and
+//       of another TrueColor visual; prints its id and its visual's (0x... 0x...) and keeps it
+//       until its standard input closes, resizing it at each line "size W H"; then destroys it
+//       and exits.
 //   host_probe post TITLE MESSAGE WPARAM
 //       Posts a window message to the runtime's top-level window of that title, as another
 //       runtime process would (lParam 0).
@@ -51,14 +53,51 @@ DisplayHandle Open() {
     return display;
 }
 
-int MakeWindow(int width, int height) {
+// A TrueColor visual of the screen other than its default one, as a settings program's
+// preview pane may choose for itself (none: the default).
+Visual *OtherVisual(Display *d, int screen, int &depth) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo *found = XGetVisualInfo(d, VisualScreenMask | VisualClassMask, &wanted, &count);
+    Visual *visual = DefaultVisual(d, screen);
+    depth = DefaultDepth(d, screen);
+    for (int i = 0; i < count; ++i)
+        if (found[i].visual != DefaultVisual(d, screen) && found[i].depth >= 24) {
+            visual = found[i].visual;
+            depth = found[i].depth;
+            break;
+        }
+    if (found)
+        XFree(found);
+    return visual;
+}
+
+// The window of `host_probe window`: of the default visual and black, or ("other") of another
+// visual and red, so that any part a saver leaves uncovered shows.
+int MakeWindow(int width, int height, bool other) {
     const DisplayHandle display = Open();
     if (!display)
         return 2;
     Display *d = display.get();
     const int screen = DefaultScreen(d);
-    const Window window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, width, height, 0,
-                                              BlackPixel(d, screen), BlackPixel(d, screen));
+    int depth = DefaultDepth(d, screen);
+    Visual *visual = other ? OtherVisual(d, screen, depth) : DefaultVisual(d, screen);
+    if (other && visual == DefaultVisual(d, screen)) {
+        std::fprintf(stderr, "host_probe: the screen has no second TrueColor visual\n");
+        return 2;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(d, RootWindow(d, screen), visual, AllocNone);
+    XColor red{};
+    red.red = 0xFFFF;
+    XAllocColor(d, attributes.colormap, &red);
+    attributes.background_pixel = other ? red.pixel : BlackPixel(d, screen);
+    attributes.border_pixel = 0;
+    const Window window = XCreateWindow(
+        d, RootWindow(d, screen), 0, 0, unsigned(width), unsigned(height), 0, depth, InputOutput,
+        visual, CWColormap | CWBackPixel | CWBorderPixel, &attributes);
     XSelectInput(d, window, StructureNotifyMask);
     XMapWindow(d, window);
     for (XEvent event;;) {
@@ -66,10 +105,16 @@ int MakeWindow(int width, int height) {
         if (event.type == MapNotify && event.xmap.window == window)
             break;
     }
-    std::printf("0x%lx\n", window);
+    std::printf("0x%lx 0x%lx\n", window, XVisualIDFromVisual(visual));
     std::fflush(stdout);
-    // The caller ends the window by closing our input, whatever it writes before that.
-    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+    // Lines "size W H" resize the window; the caller ends it by closing our input.
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        int w = 0, h = 0;
+        if (std::sscanf(line, "size %d %d", &w, &h) == 2 && w > 0 && h > 0) {
+            XResizeWindow(d, window, unsigned(w), unsigned(h));
+            XSync(d, False);
+        }
     }
     XDestroyWindow(d, window);
     XSync(d, False);
@@ -281,8 +326,9 @@ int Type() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && std::strcmp(argv[1], "window") == 0)
-        return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "window") == 0)
+        return MakeWindow(std::atoi(argv[2]), std::atoi(argv[3]),
+                          argc == 5 && std::strcmp(argv[4], "other") == 0);
     if (argc == 5 && std::strcmp(argv[1], "post") == 0)
         return Post(argv[2], std::strtoul(argv[3], nullptr, 0), std::strtoul(argv[4], nullptr, 0));
     if (argc == 2 && std::strcmp(argv[1], "type") == 0)
@@ -291,7 +337,7 @@ int main(int argc, char **argv) {
         return Find(argv[2], argv[3], std::atof(argv[4]));
     std::fprintf(
         stderr,
-        "usage: host_probe window W H | post TITLE MESSAGE WPARAM | type | find root|ID PICTURE "
+        "usage: host_probe window W H [other] | post TITLE MESSAGE WPARAM | type | find root|ID PICTURE "
         "SECONDS\n");
     return 2;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # One saver as a screen-saver host runs it, on a private Xvfb.
-# Usage: xscreensaver_test.sh hosts|sigterm|menu|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
+# Usage: xscreensaver_test.sh hosts|sigterm|menu|desktops|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
 #   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
 #            XSCREENSAVER_WINDOW;
 #   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
 #            window, and the settings dialog's synchronous Play;
 #   menu:    the installed menu entry's command opens velmora's settings dialog;
+#   desktops: a saver in a host's window and one full screen at once, each on its desktop;
 #   xsecurelock: velmora as xsecurelock's saver, the lock ended by its user's password.
 #
 # xscreensaver refuses to start display programs as root, so when the test runs as root the host
@@ -168,7 +169,7 @@ EOF
     window_pid=$!
     exec 5>"$work/window-input"
     for _ in $(seq 100); do [ -s "$work/window.id" ] && break; sleep 0.1; done
-    window=$(cat "$work/window.id")
+    read -r window _ <"$work/window.id" || true
     [ -n "$window" ] || fail "the test's window did not appear"
     "${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
     saver=$!
@@ -277,6 +278,42 @@ menu() {
     echo "ok: the menu entry opens velmora's settings dialog"
 }
 
+# --- Each host's window is a desktop of its own: a saver in a settings program's pane does not
+# keep a full-screen run from starting, while on one desktop a second run still ends at once.
+desktops() {
+    mkfifo "$work/window-input"
+    "$probe" window 400 300 <"$work/window-input" >"$work/window.id" 2>"$work/window.log" &
+    window_pid=$!
+    exec 5>"$work/window-input"
+    for _ in $(seq 100); do [ -s "$work/window.id" ] && break; sleep 0.1; done
+    read -r window _ <"$work/window.id" || true
+    [ -n "$window" ] || fail "the test's window did not appear"
+    "${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
+    local in_window=$!
+    pids+=($in_window)
+    shows_picture "$window" || fail "$name's picture did not appear in the test's window"
+    "${session[@]}" "$program" -root >"$work/root.log" 2>&1 5>&- &
+    local full=$!
+    pids+=($full)
+    # A run that found the other saver would end within a moment.
+    gone_within 3000 "$full" && fail "$name -root ended while $name ran in another host's window"
+    exec 5>&-
+    wait "$window_pid" || fail "the test's window did not close cleanly"
+    window_pid=
+    gone_within 1000 "$in_window" || fail "$name runs on after its window was destroyed"
+    shows_picture root || fail "$name -root did not show its picture"
+    "${session[@]}" "$program" -root >"$work/second.log" 2>&1 &
+    local second=$!
+    pids+=($second)
+    gone_within 10000 "$second" || fail "a second $name -root on the same screen ran on"
+    local status=0
+    wait "$second" || status=$?
+    [ $status -eq 0 ] || fail "the second $name -root ended with $status"
+    running=($(savers))
+    [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run on the screen"
+    echo "ok: $name in a host's window and full screen at once, one on each desktop"
+}
+
 # --- xsecurelock with velmora as its saver, and a real user's password through the real PAM
 # stack. The user is the test's own (made once, kept locked between runs); its password is new
 # for each run and passes only through pipes, never a command line, a file or a log.
@@ -305,11 +342,19 @@ xsecurelock_scenario() {
     running=($(savers))
     [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of velmora run under xsecurelock"
     sent=$(now_ms)
-    printf '%s\n' "$password" | "$probe" type >"$work/type.log" 2>&1 || fail "typing the password"
+    # The prompt is a program of the lock's own that comes up when a key wakes it, on a loaded
+    # machine not always before the first keys: what it missed makes a wrong password, and the
+    # password is typed again, until the lock ends or the time is up.
+    local end=$(($(now_ms) + 60000)) attempts=0 attempt_end
+    while kill -0 "$lock" 2>/dev/null && [ "$(now_ms)" -lt $end ]; do
+        attempts=$((attempts + 1))
+        printf '%s\n' "$password" | "$probe" type >"$work/type.log" 2>&1 || fail "typing the password"
+        attempt_end=$(($(now_ms) + 8000))
+        while kill -0 "$lock" 2>/dev/null && [ "$(now_ms)" -lt $attempt_end ]; do sleep 0.1; done
+    done
     password=
-    local end=$(($(now_ms) + 20000))
-    while kill -0 "$lock" 2>/dev/null && [ "$(now_ms)" -lt $end ]; do sleep 0.1; done
-    kill -0 "$lock" 2>/dev/null && fail "xsecurelock still locks 20 s after the right password"
+    kill -0 "$lock" 2>/dev/null && fail "xsecurelock still locks 60 s after the right password"
+    echo "the lock ended after $attempts attempt(s)"
     local status=0
     wait "$lock" || status=$?
     [ $status -eq 0 ] || fail "xsecurelock ended with $status after the right password"
@@ -322,6 +367,7 @@ case $scenario in
 hosts) hosts ;;
 sigterm) sigterm ;;
 menu) menu ;;
+desktops) desktops ;;
 xsecurelock) xsecurelock_scenario ;;
 *) fail "unknown scenario $scenario" ;;
 esac
