@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # One saver as a screen-saver host runs it, on a private Xvfb.
-# Usage: xscreensaver_test.sh hosts|sigterm|menu|desktops|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
+# Usage: xscreensaver_test.sh hosts|sigterm|mate|menu|settings|desktops|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
 #   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
 #            XSCREENSAVER_WINDOW;
 #   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
 #            window, and the settings dialog's synchronous Play;
+#   mate:    the installed tree under MATE's screen saver, on a session bus of its own;
 #   menu:    the installed menu entry's command opens velmora's settings dialog;
+#   settings: xscreensaver-settings' preview pane, and a full-screen run beside it;
 #   desktops: a saver in a host's window and one full screen at once, each on its desktop;
 #   xsecurelock: velmora as xsecurelock's saver, the lock ended by its user's password.
 #
@@ -24,12 +26,21 @@ work=$(mktemp -d /tmp/velmora-hosts.XXXXXX)
 chmod 755 "$work"
 pids=()
 window_pid=
+# Processes the hosts started on their own (a session bus's services, a lock's helpers) that
+# outlive them: known by the home of this run in their environment.
+strays() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        grep -qz "^HOME=$work/" "$entry/environ" 2>/dev/null && echo "${entry#/proc/}"
+    done
+    return 0
+}
 cleanup() {
     local pid
-    for pid in $window_pid "${pids[@]}" $(savers); do
+    for pid in $window_pid "${pids[@]}" $(savers) $(strays); do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in "${pids[@]}" $(savers); do
+    for pid in "${pids[@]}" $(savers) $(strays); do
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$pid" 2>/dev/null || true
     done
@@ -253,6 +264,71 @@ install_tree() {
     chmod -R a+rX "$prefix"
 }
 
+# --- MATE's screen saver, with the installed entry as its only theme, on a bus of its own.
+# It runs only programs in the hosts' own folders (/usr/libexec/xscreensaver for the package):
+# the host runs in a mount namespace of its own where the package's folder lies over that one,
+# and the user's home is given velmora's default files the way the template would give them.
+mate() {
+    local tree=$work/package
+    DESTDIR=$tree cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+        fail "cmake --install"
+    chmod -R a+rX "$tree"
+    program=/usr/libexec/xscreensaver/$name
+    # The host starts its savers in an environment of its own making: the user's own home.
+    local user_home=$home/.local/share/hostwin
+    mkdir -p "$user_home/drive_c/Program Files/Velmora"
+    cp "$source"/resources/install/Velmora.bmp "$source"/resources/install/Velmply.wav \
+        "$user_home/drive_c/Program Files/Velmora/"
+    local theme=screensavers-${name,,}
+    grep -qx "Exec=$program --root" "$tree/usr/share/applications/screensavers/${name,,}.desktop" ||
+        fail "the entry for $name does not run $program --root"
+    mkdir -m 700 "$home/runtime"
+    if $as_root; then chown -R nobody:nogroup "$home"; fi
+    # A MATE session names its desktop, and the entries say they are for MATE only.
+    local bus=("${session[@]}" XDG_RUNTIME_DIR="$home/runtime"
+        XDG_DATA_DIRS="$tree/usr/share:/usr/share" XDG_CURRENT_DESKTOP=MATE)
+    # The bus lives as long as the shell it runs, which tells where the bus is and then waits.
+    "${bus[@]}" dbus-run-session -- sh -c 'echo "$$ $DBUS_SESSION_BUS_ADDRESS" >"$1"; exec sleep 600' \
+        sh "$home/bus" >"$work/dbus.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$home/bus" ] && break; sleep 0.1; done
+    [ -s "$home/bus" ] || fail "no session bus"
+    local holder address
+    read -r holder address <"$home/bus"
+    pids+=($holder)
+    bus+=(DBUS_SESSION_BUS_ADDRESS="$address")
+    local key
+    for key in "mode 'single'" "themes ['$theme']" "lock-enabled false" \
+        "idle-activation-enabled false"; do
+        # shellcheck disable=SC2086
+        "${bus[@]}" gsettings set org.mate.screensaver $key >>"$work/gsettings.log" 2>&1 ||
+            fail "gsettings set org.mate.screensaver $key"
+    done
+    local namespace=(unshare --mount --propagation private)
+    $as_root || namespace=(unshare --map-root-user --mount --propagation private)
+    "${namespace[@]}" sh -c 'mount --bind "$1" /usr/libexec/xscreensaver && shift && exec "$@"' \
+        sh "$tree/usr/libexec/xscreensaver" "${bus[@]}" mate-screensaver --no-daemon --debug \
+        >"$work/mate-screensaver.log" 2>&1 &
+    pids+=($!)
+    local up=false
+    for _ in $(seq 100); do
+        "${bus[@]}" mate-screensaver-command --query >/dev/null 2>&1 && { up=true; break; }
+        sleep 0.1
+    done
+    $up || fail "mate-screensaver did not come up on its bus"
+    "${bus[@]}" mate-screensaver-command --activate >/dev/null 2>&1 ||
+        fail "mate-screensaver-command --activate"
+    shows_picture root || fail "$name's picture did not appear under mate-screensaver"
+    running=($(savers))
+    [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under mate-screensaver"
+    sent=$(now_ms)
+    "${bus[@]}" mate-screensaver-command --deactivate >/dev/null 2>&1 ||
+        fail "mate-screensaver-command --deactivate"
+    gone_within 10000 "${running[@]}" || fail "$name still runs 10 s after --deactivate"
+    echo "$name ended $(($(now_ms) - sent)) ms after mate-screensaver-command --deactivate"
+    echo "ok: $name under mate-screensaver"
+}
+
 # --- The menu entry as a desktop starts it: its command, found on the PATH of the install,
 # opens the settings dialog; its icon is the program's, in the theme's folder for its size.
 menu() {
@@ -276,6 +352,62 @@ menu() {
     wait "$dialog" || status=$?
     [ $status -eq 0 ] || fail "the settings dialog ended with $status"
     echo "ok: the menu entry opens velmora's settings dialog"
+}
+
+# The window a process of ours was handed in XSCREENSAVER_WINDOW (empty: none).
+handed_window() { # PID
+    tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p'
+}
+
+# --- XScreenSaver's settings program: its preview pane (a window of a visual of its own) shows
+# the picture, and the full-screen run that its Preview button asks of the host while the pane
+# runs shows it too, without the host telling of an end.
+settings() {
+    cat >"$home/.xscreensaver" <<EOF
+mode: one
+selected: 0
+timeout: 1:00:00
+lock: False
+fade: False
+unfade: False
+splash: False
+dpmsEnabled: False
+programs: $program --root \\n\\
+EOF
+    if $as_root; then chown nobody:nogroup "$home/.xscreensaver"; fi
+    "${session[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        "${session[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    "${session[@]}" NO_AT_BRIDGE=1 xscreensaver-settings >"$work/settings.log" 2>&1 &
+    pids+=($!)
+    local pane= saver=
+    for _ in $(seq 200); do
+        for saver in $(savers); do
+            pane=$(handed_window "$saver")
+            [ -n "$pane" ] && break 2
+        done
+        sleep 0.1
+    done
+    [ -n "$pane" ] || fail "the settings program ran $name in no preview pane"
+    echo "preview pane $pane, $(xwininfo -id "$pane" | grep -i 'visual:' | tr -s ' ')"
+    shows_picture "$pane" || fail "$name's picture did not appear in the settings' preview pane"
+    # What the Preview button asks of the host: the selected saver full screen.
+    "${session[@]}" xscreensaver-command -select 1 >/dev/null 2>&1 ||
+        fail "xscreensaver-command -select 1"
+    local full=
+    for _ in $(seq 200); do
+        for saver in $(savers); do
+            [ "$(handed_window "$saver")" != "$pane" ] && { full=$saver; break 2; }
+        done
+        sleep 0.1
+    done
+    [ -n "$full" ] || fail "the host started no full-screen $name"
+    gone_within 3000 "$full" && fail "the full-screen $name ended at once beside the preview"
+    grep -i 'crashed' "$work/xscreensaver.log" && fail "the host tells of $name's end"
+    echo "ok: $name in the settings' preview pane and full screen beside it"
 }
 
 # --- Each host's window is a desktop of its own: a saver in a settings program's pane does not
@@ -367,6 +499,8 @@ case $scenario in
 hosts) hosts ;;
 sigterm) sigterm ;;
 menu) menu ;;
+mate) mate ;;
+settings) settings ;;
 desktops) desktops ;;
 xsecurelock) xsecurelock_scenario ;;
 *) fail "unknown scenario $scenario" ;;

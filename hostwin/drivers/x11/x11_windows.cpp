@@ -53,16 +53,22 @@ driver::NativeWindow X11Driver::CreateWindow(const driver::WindowState &state,
     attributes.override_redirect =
         entry->full_screen || entry->over_full_screen || host_ == root_ ? True : False;
     attributes.cursor = pointer_visible_ ? None : invisible_cursor_;
+    // The window is of the screen's default visual whatever its parent's: a host's window may
+    // be of another (a settings program's preview pane often is), and a child of another visual
+    // than its parent's must name its own colormap and border pixel, or it is never made.
+    attributes.colormap = DefaultColormap(display_, screen_);
+    attributes.border_pixel = BlackPixel(display_, screen_);
     const ::Window parent = state.parent ? static_cast<::Window>(state.parent) : Screen();
     const int x = state.parent ? state.in_parent.x : state.screen.left;
     const int y = state.parent ? state.in_parent.y : state.screen.top;
     const int w = std::max(1, static_cast<int>(state.screen.right - state.screen.left));
     const int h = std::max(1, static_cast<int>(state.screen.bottom - state.screen.top));
     const unsigned long errors = ErrorCount();
-    const ::Window xid =
-        XCreateWindow(display_, parent, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                      depth_, InputOutput, visual_,
-                      CWBackPixel | CWEventMask | CWOverrideRedirect | CWCursor, &attributes);
+    const ::Window xid = XCreateWindow(display_, parent, x, y, static_cast<unsigned>(w),
+                                       static_cast<unsigned>(h), 0, depth_, InputOutput, visual_,
+                                       CWBackPixel | CWBorderPixel | CWColormap | CWEventMask |
+                                           CWOverrideRedirect | CWCursor,
+                                       &attributes);
     XSync(display_, False);
     if (!xid || ErrorCount() != errors)
         return 0;
