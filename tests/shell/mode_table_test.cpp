@@ -117,8 +117,9 @@ TEST(ModeTable, EachTailRunsItsJobAndGivesItsExitCode) {
             EXPECT_EQ(outcome.Note("preview"), "1");
             EXPECT_EQ(outcome.Note("parent"), "1");
         }
-        if (c.made == Made::FullScreen)
+        if (c.made == Made::FullScreen) {
             EXPECT_EQ(outcome.Note("preview"), "0");
+        }
     }
 }
 

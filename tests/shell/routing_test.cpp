@@ -57,8 +57,9 @@ TEST(Routing, OnlyTheExactSystemCommandsAreSwallowedFullScreen) {
             ASSERT_TRUE(sent.finished);
             bool swallowed = c.swallowed_full_screen && !preview;
             EXPECT_EQ(sent.reached_default, !swallowed);
-            if (swallowed)
+            if (swallowed) {
                 EXPECT_EQ(sent.answer, 0);
+            }
         }
     }
 }
@@ -109,8 +110,9 @@ TEST(Routing, TimerTicksYieldWhileRunningAndAreDroppedOnceClosing) {
         EXPECT_EQ(outcome.Note("answer"), "0");
         EXPECT_EQ(outcome.Note("yields"), closing ? "0" : "1");
         EXPECT_EQ(outcome.Note("default"), closing ? "0" : "1");
-        if (!closing)
+        if (!closing) {
             EXPECT_EQ(outcome.Note("yield_arg"), "0");
+        }
     }
 }
 
