@@ -13,7 +13,7 @@ class Server {
   public:
     // A screen of width x height at 24 bits; waits up to `start_ms` for the server to say its
     // display number.
-    Server(int width, int height, std::uint64_t start_ms = 15000);
+    Server(int width, int height, std::uint64_t start_ms = 30000);
     ~Server();
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
