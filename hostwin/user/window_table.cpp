@@ -7,6 +7,7 @@
 #include "core/process_identity.h"
 #include "core/runtime.h"
 #include "core/text.h"
+#include "core/unique_fd.h"
 #include "hostwin/testing.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ struct State {
     Shared *table = nullptr;
     bool in_file = false;
     std::string path;
-    int fd = -1;
+    core::UniqueFd fd;
     pid_t mapped_by = 0;
     dev_t device = 0;
     ino_t inode = 0;
@@ -96,20 +97,15 @@ State &TheState() {
 bool Reserve(int fd) {
     if (core::WriteFaultDue())
         return false;
-    int error;
-    while ((error = posix_fallocate(fd, 0, sizeof(Shared))) == EINTR) {
-    }
-    return error == 0;
+    return core::Allocate(fd, sizeof(Shared)) == 0;
 }
 
 void Forget(State &s) {
     if (s.table)
         munmap(s.table, sizeof(Shared));
-    if (s.fd >= 0)
-        close(s.fd);
+    s.fd.Reset();
     s.table = nullptr;
     s.in_file = false;
-    s.fd = -1;
 }
 
 bool Valid(const Header &h) {
@@ -136,24 +132,22 @@ void PutBackOwn(State &s) {
 
 // Opens and maps the file with its lock held by the caller; false leaves nothing mapped.
 bool MapFile(State &s) {
-    const int fd = open(s.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    core::UniqueFd fd(open(s.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.Valid())
         return false;
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    core::Lock(fd.Get(), LOCK_EX);
     struct stat st {};
     void *p = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        (static_cast<std::uint64_t>(st.st_size) >= sizeof(Shared) || Reserve(fd)))
-        p = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (static_cast<std::uint64_t>(st.st_size) >= sizeof(Shared) || Reserve(fd.Get())))
+        p = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0);
     if (p == MAP_FAILED) {
-        flock(fd, LOCK_UN);
-        close(fd);
+        flock(fd.Get(), LOCK_UN);
         return false;
     }
     s.table = static_cast<Shared *>(p);
     s.in_file = true;
-    s.fd = fd;
+    s.fd = std::move(fd);
     s.mapped_by = getpid();
     s.device = st.st_dev;
     s.inode = st.st_ino;
@@ -162,7 +156,7 @@ bool MapFile(State &s) {
         s.table->header = kFreshHeader;
     }
     PutBackOwn(s);
-    flock(fd, LOCK_UN);
+    flock(s.fd.Get(), LOCK_UN);
     return true;
 }
 
@@ -205,7 +199,7 @@ Shared *Map(State &s) {
 // The file is still the one mapped, and whole; after the lock is taken.
 bool StillWhole(const State &s) {
     struct stat st {};
-    if (fstat(s.fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < sizeof(Shared))
+    if (fstat(s.fd.Get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < sizeof(Shared))
         return false;
     struct stat named {};
     return stat(s.path.c_str(), &named) == 0 && named.st_dev == s.device && named.st_ino == s.inode;
@@ -220,8 +214,7 @@ class Lock {
         Map(state_);
         if (!state_.table || !state_.in_file)
             return;
-        while (flock(state_.fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        core::Lock(state_.fd.Get(), LOCK_EX);
         if (StillWhole(state_)) {
             locked_ = true;
             if (!Valid(state_.table->header)) {
@@ -231,19 +224,18 @@ class Lock {
             }
             return;
         }
-        flock(state_.fd, LOCK_UN);
+        flock(state_.fd.Get(), LOCK_UN);
         Forget(state_);
         if (!MapFile(state_))
             MapPrivate(state_);
         if (state_.table && state_.in_file) {
-            while (flock(state_.fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            core::Lock(state_.fd.Get(), LOCK_EX);
             locked_ = true;
         }
     }
     ~Lock() {
         if (locked_)
-            flock(state_.fd, LOCK_UN);
+            flock(state_.fd.Get(), LOCK_UN);
     }
     Lock(const Lock &) = delete;
     Lock &operator=(const Lock &) = delete;

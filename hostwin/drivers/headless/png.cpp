@@ -2,6 +2,8 @@
 // headless backend writes many frames that are only ever read back by tests and people.
 #include "drivers/headless/png.h"
 
+#include "core/unique_fd.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -51,7 +53,7 @@ bool WriteWhole(const std::string &path, int width, int height,
         return false;
     FILE *file = fdopen(fd, "wb");
     if (file == nullptr) {
-        close(fd);
+        core::CloseFd(fd);
         unlink(temp.c_str());
         return false;
     }
