@@ -95,9 +95,9 @@ int MakeWindow(int width, int height, bool other) {
     XAllocColor(d, attributes.colormap, &red);
     attributes.background_pixel = other ? red.pixel : BlackPixel(d, screen);
     attributes.border_pixel = 0;
-    const Window window = XCreateWindow(
-        d, RootWindow(d, screen), 0, 0, unsigned(width), unsigned(height), 0, depth, InputOutput,
-        visual, CWColormap | CWBackPixel | CWBorderPixel, &attributes);
+    const Window window =
+        XCreateWindow(d, RootWindow(d, screen), 0, 0, unsigned(width), unsigned(height), 0, depth,
+                      InputOutput, visual, CWColormap | CWBackPixel | CWBorderPixel, &attributes);
     XSelectInput(d, window, StructureNotifyMask);
     XMapWindow(d, window);
     for (XEvent event;;) {
@@ -335,9 +335,8 @@ int main(int argc, char **argv) {
         return Type();
     if (argc == 5 && std::strcmp(argv[1], "find") == 0)
         return Find(argv[2], argv[3], std::atof(argv[4]));
-    std::fprintf(
-        stderr,
-        "usage: host_probe window W H [other] | post TITLE MESSAGE WPARAM | type | find root|ID PICTURE "
-        "SECONDS\n");
+    std::fprintf(stderr, "usage: host_probe window W H [other] | post TITLE MESSAGE WPARAM | type "
+                         "| find root|ID PICTURE "
+                         "SECONDS\n");
     return 2;
 }
