@@ -74,10 +74,20 @@ static void ShowAndWalk(struct Scenario *s, const struct Picture *picture, DWORD
     EndRun(&run);
 }
 
-static void ExpectBlack(struct Scenario *s, const char *when) {
+/* Waits up to ms for the whole screen to be black; with 0, reads it once. */
+static void ExpectBlack(struct Scenario *s, DWORD ms, const char *when) {
     char why[512] = "cannot copy the screen";
+    DWORD start = GetTickCount();
     struct Shot shot;
-    Expect(s, TakeShot(&shot) && ScreenIsBlack(&shot, why, sizeof why), "%s: %s", when, why);
+    for (;;) {
+        if (TakeShot(&shot) && ScreenIsBlack(&shot, why, sizeof why))
+            return;
+        if (GetTickCount() - start >= ms) {
+            Expect(s, 0, "%s: %s", when, why);
+            return;
+        }
+        Pump(30);
+    }
 }
 
 /* Nothing to show is no reason to end: the saver stays, black, until the user comes back. */
@@ -85,11 +95,10 @@ static void StaysBlack(struct Scenario *s) {
     struct SaverRun run;
     HWND hwnd = StartFullScreen(s, &run, SaverProgram, "/s");
     if (hwnd) {
-        Pump(1000);
-        ExpectBlack(s, "after a second");
+        ExpectBlack(s, FIRST_LOOK_MS, "at the start");
         if (Expect(s, StaysOpen(&run, hwnd, STAY_OPEN_MS), "the saver went away within %u ms",
                    STAY_OPEN_MS)) {
-            ExpectBlack(s, "later");
+            ExpectBlack(s, 0, "later");
             CloseWithKey(s, &run);
         }
     }

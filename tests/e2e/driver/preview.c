@@ -62,6 +62,9 @@ void DestroyPreviewParent(HWND parent) {
     Pump(50);
 }
 
+/* The longest a forwarded request may take to reach the parent. */
+#define FORWARD_MS 5000
+
 /* How a forwarded request must look at the parent. */
 enum Forwarding {
     /* Posted with the parent as wParam and the sender's lParam. */
@@ -78,6 +81,13 @@ static void ExpectForwarded(struct Scenario *s, HWND parent, HWND child, UINT ms
     memset(&Received, 0, sizeof Received);
     r = SendMessageA(child, msg, (WPARAM)child, lp);
     Expect(s, r == 1, "%s returned %ld", name, (long)r);
+    /* A posted message arrives when the parent's queue is next read, which on a busy machine
+     * can be long after the send; a second copy would come right behind the first. */
+    if (how == FORWARD_EXACT) {
+        DWORD start = GetTickCount();
+        while (Received.count == 0 && GetTickCount() - start < FORWARD_MS)
+            Pump(20);
+    }
     Pump(300);
     if (how == FORWARD_IF_QUEUED && Received.count == 0)
         return;

@@ -7,7 +7,9 @@
 
 #define WATCH_MS 16500
 #define SHOT_EVERY_MS 50
-/* A state seen for less than this is the moment between hiding one area and showing the next. */
+/* A state seen for less than this is a moment of a repaint: between hiding one area and
+ * showing the next, or while the platform brings an area's pixels to the screen a part at a
+ * time. Only a state that holds longer is the program's. */
 #define TRANSIENT_MS 160
 #define TICK_MS 1000
 #define TICK_SLACK_MS 350
@@ -30,12 +32,14 @@ static const struct {
 #define CYCLE_STEPS ((int)(sizeof Cycle / sizeof Cycle[0]))
 
 struct StateRun {
-    int visible;
+    int visible; /* VISIBLE_UNCLEAR also for a shot that breaks the layout */
     DWORD first, last;
+    char why[160]; /* the first broken rule of an unclear run, if any */
 };
 
 /* With all five shown, the quadrant pictures show in full wherever the middle one leaves
- * them uncovered, each at its own size. */
+ * them uncovered, each at its own size. Read at every such shot: one shot may catch an area
+ * half brought to the screen, so only a state that holds decides. */
 static int CheckQuadrantsInFull(const struct Shot *shot, char *why, size_t size) {
     static const POINT origin[AREA_COUNT] = {
         {208, 152}, {64, 32}, {424, 32}, {64, 296}, {424, 296}};
@@ -57,34 +61,42 @@ static int CheckQuadrantsInFull(const struct Shot *shot, char *why, size_t size)
     return 1;
 }
 
+/* The set of areas a shot shows, or VISIBLE_UNCLEAR with the rule it breaks: black outside
+ * the areas, the one on top where two overlap, and all four quadrants whole with all five. */
+static int ShownState(const struct Shot *shot, char *why, size_t size) {
+    int visible = VisibleAreas(shot);
+    why[0] = 0;
+    if (visible == VISIBLE_UNCLEAR)
+        return visible;
+    if (!CheckBlackOutside(shot, why, size) || !CheckOverlaps(shot, visible, why, size) ||
+        (visible == ALL_AREAS && !CheckQuadrantsInFull(shot, why, size)))
+        return VISIBLE_UNCLEAR;
+    return visible;
+}
+
 static int Watch(struct Scenario *s, struct StateRun *runs, int *count) {
     struct Shot shot;
-    char why[256];
+    char why[160];
     DWORD start = GetTickCount();
-    int n = 0, checkedInFull = 0;
+    int n = 0;
     while (GetTickCount() - start < WATCH_MS) {
         int visible;
         if (!Expect(s, TakeShot(&shot), "cannot copy the screen"))
             return 0;
-        visible = VisibleAreas(&shot);
+        visible = ShownState(&shot, why, sizeof why);
         /* The watch begins with the first picture; before it the window is still being drawn. */
         if (n == 0 && visible <= 0) {
             Pump(10);
             continue;
         }
-        if (visible != VISIBLE_UNCLEAR) {
-            Expect(s, CheckBlackOutside(&shot, why, sizeof why), "%s", why);
-            Expect(s, CheckOverlaps(&shot, visible, why, sizeof why), "%s", why);
-            if (visible == ALL_AREAS && !checkedInFull) {
-                Expect(s, CheckQuadrantsInFull(&shot, why, sizeof why), "%s", why);
-                checkedInFull = 1;
-            }
-        }
-        if (n > 0 && runs[n - 1].visible == visible)
+        if (n > 0 && runs[n - 1].visible == visible) {
             runs[n - 1].last = shot.at;
-        else if (n < MAX_RUNS) {
+            if (!runs[n - 1].why[0])
+                snprintf(runs[n - 1].why, sizeof runs[n - 1].why, "%s", why);
+        } else if (n < MAX_RUNS) {
             runs[n].visible = visible;
             runs[n].first = runs[n].last = shot.at;
+            snprintf(runs[n].why, sizeof runs[n].why, "%s", why);
             n++;
         }
         Pump(SHOT_EVERY_MS);
@@ -117,8 +129,10 @@ static void CheckSequence(struct Scenario *s, const struct StateRun *runs, int n
         int next = (step + 1) % CYCLE_STEPS;
         DescribeVisible(runs[i].visible, seen, sizeof seen);
         DescribeVisible(Cycle[next].visible, expected, sizeof expected);
-        if (!Expect(s, runs[i].visible == Cycle[next].visible, "step %d showed %s, expected %s", i,
-                    seen, expected))
+        if (!Expect(s, runs[i].visible == Cycle[next].visible,
+                    "step %d showed %s for %lu ms%s%s, expected %s", i, seen,
+                    (unsigned long)(runs[i].last - runs[i].first), runs[i].why[0] ? ": " : "",
+                    runs[i].why, expected))
             return;
         /* A step lasts from its first sight to the next one's. The first step is seen only
          * once the window is up, and the last is cut off by the end of the watch. */

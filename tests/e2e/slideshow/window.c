@@ -35,11 +35,36 @@ static void RunShape(void) {
     ScenarioEnd(&s);
 }
 
-/* Waits for the first complete picture of the slideshow. */
-static int WaitForFirstPicture(struct Shot *shot, int *visible) {
+/* Whether the middle picture fills its area: every point of a grid over the whole area,
+ * corners included, shows the picture stretched to 409 x 297, and the pixels just outside it
+ * are black. 0 with the first point that does not. */
+static int MiddlePictureFills(const struct Shot *shot, char *why, size_t size) {
+    const int width = 409, height = 297;
+    int x, y;
+    for (y = 0; y <= 8; y++)
+        for (x = 0; x <= 8; x++)
+            if (!AreaShownAt(shot, AREA_MAIN, x * (width - 1) / 8, y * (height - 1) / 8)) {
+                snprintf(why, size, "imgMain does not show the middle picture scaled at %d,%d",
+                         x * (width - 1) / 8, y * (height - 1) / 8);
+                return 0;
+            }
+    if (ShotPixel(shot, 207, 152) != 0 || ShotPixel(shot, 208, 151) != 0 ||
+        ShotPixel(shot, 617, 448) != 0 || ShotPixel(shot, 616, 449) != 0) {
+        snprintf(why, size, "imgMain reaches beyond 208,152-617,449");
+        return 0;
+    }
+    return 1;
+}
+
+/* Waits for the first picture to be on the screen whole. The platform may bring a window's
+ * pixels to the screen a part at a time, so a shot that shows some of the picture is not yet
+ * the picture; what the last shot broke is the reason when it never comes whole. */
+static int WaitForFirstPicture(struct Shot *shot, int *visible, char *why, size_t size) {
     DWORD start = GetTickCount();
+    snprintf(why, size, "no picture appeared");
     do {
-        if (TakeShot(shot) && (*visible = VisibleAreas(shot)) > 0)
+        if (TakeShot(shot) && (*visible = VisibleAreas(shot)) > 0 &&
+            CheckBlackOutside(shot, why, size) && MiddlePictureFills(shot, why, size))
             return 1;
         Pump(20);
     } while (GetTickCount() - start < APPEAR_MS);
@@ -51,27 +76,14 @@ static void RunFirstPicture(void) {
     struct SaverRun run;
     struct Shot shot;
     char why[256], seen[96];
-    int visible = 0, width, height, x, y, shown = 1, inside;
+    int visible = 0;
     ScenarioBegin(&s, "at the start the middle picture alone fills 208,152-617,449, scaled, on "
                       "black");
     if (Expect(&s, LoadLayout(), "cannot read the pictures from %s", SaverProgram) &&
         StartSlideshow(&s, &run, "/s") != NULL &&
-        Expect(&s, WaitForFirstPicture(&shot, &visible), "no picture appeared")) {
+        Expect(&s, WaitForFirstPicture(&shot, &visible, why, sizeof why), "%s", why)) {
         DescribeVisible(visible, seen, sizeof seen);
         Expect(&s, visible == AREA_BIT(AREA_MAIN), "first visible: %s", seen);
-        Expect(&s, CheckBlackOutside(&shot, why, sizeof why), "%s", why);
-        /* Every point of a grid over the whole area, corners included, shows the picture
-         * stretched to 409 x 297; the pixels just outside it are black. */
-        width = 409;
-        height = 297;
-        for (y = 0; y <= 8 && shown; y++)
-            for (x = 0; x <= 8 && shown; x++)
-                shown = AreaShownAt(&shot, AREA_MAIN, x * (width - 1) / 8, y * (height - 1) / 8);
-        Expect(&s, shown, "imgMain does not show the middle picture scaled at %d,%d",
-               (x - 1) * (width - 1) / 8, (y - 1) * (height - 1) / 8);
-        inside = ShotPixel(&shot, 207, 152) == 0 && ShotPixel(&shot, 208, 151) == 0 &&
-                 ShotPixel(&shot, 617, 448) == 0 && ShotPixel(&shot, 616, 449) == 0;
-        Expect(&s, inside, "imgMain reaches beyond 208,152-617,449");
         PressKey(VK_SPACE);
         ExpectCleanExit(&s, &run);
     }
