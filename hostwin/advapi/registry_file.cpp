@@ -2,6 +2,7 @@
 
 #include "core/file_faults.h"
 #include "core/held_lock.h"
+#include "core/private_files.h"
 #include "core/runtime.h"
 #include "core/unique_fd.h"
 
@@ -114,7 +115,7 @@ void Refresh(Cache &cache, const std::filesystem::path &path) {
 bool Save(const Store &store, const std::filesystem::path &path) {
     auto temp = path;
     temp += "." + std::to_string(getpid()) + ".tmp";
-    core::UniqueFd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    core::UniqueFd file(core::OpenPrivateFile(temp, O_WRONLY | O_CREAT | O_TRUNC));
     if (!file.Valid())
         return false;
     const std::string text = store.Serialize();
@@ -134,7 +135,7 @@ class FileLock {
     explicit FileLock(const std::filesystem::path &dir) {
         if (dir.empty())
             return;
-        fd_.Reset(open((dir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+        fd_.Reset(core::OpenPrivateFile(dir / kLockName, O_RDWR | O_CREAT));
         if (fd_.Valid())
             core::Lock(fd_.Get(), LOCK_EX);
     }

@@ -1,5 +1,7 @@
 #include "core/home_template.h"
 
+#include "core/private_files.h"
+
 #include <string>
 
 #include <unistd.h>
@@ -33,6 +35,9 @@ void FillNewHome(const fs::path &home) {
     const fs::path aside = home / (".drive_c." + std::to_string(getpid()));
     fs::remove_all(aside, error);
     fs::copy(source, aside, fs::copy_options::recursive, error);
+    // The copy carries the installed modes; in the home everything is private.
+    if (!error)
+        MakeTreePrivate(aside);
     if (!error)
         fs::rename(aside, drive, error);
     // Another process made drive c: first, or the copy failed: the home goes on without it.

@@ -14,11 +14,15 @@ void Init();
 using StartUp = void (*)();
 void SetStartUp(StartUp start);
 
-// $HOSTWIN_HOME, else $XDG_DATA_HOME/hostwin, else ~/.local/share/hostwin; created on demand.
-// Empty when no such directory can be made. A home without drive c: gets the installed
+// $HOSTWIN_HOME, else $XDG_DATA_HOME/hostwin, else ~/.local/share/hostwin; created on demand,
+// private (see private_files.h). Empty when no such directory can be made, or when it is
+// refused. A home without drive c: gets the installed
 // template's (see home_template.h).
 std::filesystem::path DataDirectory();
 // Where that folder is, without looking at the disk; empty when no variable names one.
 std::string DataDirectoryPath();
+// The same, or empty when that home is refused: another user owns it or others can write to
+// it (see private_files.h). Looks at the disk once a process for each home that is there.
+std::string UsableDataDirectoryPath();
 
 } // namespace hostwin::core

@@ -1,5 +1,6 @@
 #include "kernel/dos_path.h"
 
+#include "core/private_files.h"
 #include "core/runtime.h"
 #include "core/text.h"
 #include "kernel/dos_listing.h"
@@ -117,15 +118,15 @@ WorkingDirectory CurrentWorkingDirectory() {
     return wd;
 }
 
-// The folder of a drive, made or not; the home is not looked at. `room` is reserved for
-// names the caller will append.
+// The folder of a drive, made or not; the home is looked at once a process, to refuse one that
+// others could change. `room` is reserved for names the caller will append.
 std::string DriveFolder(char letter, std::size_t room = 0) {
     if (!IsDriveLetter(letter))
         return {};
     // Drive z: is the whole Linux file system, so any file can be named.
     if (core::AsciiLower(letter) == 'z')
         return "/";
-    std::string folder = core::DataDirectoryPath();
+    std::string folder = core::UsableDataDirectoryPath();
     if (folder.empty())
         return {};
     folder.reserve(folder.size() + 9 + room);
@@ -148,8 +149,7 @@ std::string WindowsDirectory(struct stat &status) {
     if (r.found != Found::All) {
         // Made in lower case, as the documented layout has it; any case found is used.
         r.linux_path = (DriveRoot('c') / "windows").string();
-        std::error_code error;
-        fs::create_directories(r.linux_path, error);
+        core::MakePrivateFolders(r.linux_path);
     }
     return StatDirectory(r.linux_path, status) ? std::move(r.linux_path) : std::string();
 }
@@ -171,10 +171,8 @@ fs::path DriveRoot(char letter) {
     if (IsDriveLetter(letter) && core::AsciiLower(letter) != 'z' && core::DataDirectory().empty())
         return {};
     fs::path root = DriveFolder(letter);
-    if (!root.empty() && IsDriveC(letter)) {
-        std::error_code error;
-        fs::create_directories(root, error);
-    }
+    if (!root.empty() && IsDriveC(letter))
+        core::MakePrivateFolders(root);
     return root;
 }
 

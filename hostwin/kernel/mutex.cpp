@@ -6,6 +6,7 @@
 #include "core/handle.h"
 #include "core/file_faults.h"
 #include "core/held_lock.h"
+#include "core/private_files.h"
 #include "core/runtime.h"
 #include "core/unique_fd.h"
 #include "kernel/files.h"
@@ -86,8 +87,7 @@ core::UniqueFd HoldName(const std::string &name, bool &existed) {
     if (home.empty())
         return {}; // without a home the name is known to this process only
     const fs::path dir = home / "mutexes";
-    std::error_code error;
-    fs::create_directories(dir, error);
+    core::MakePrivateFolders(dir);
     // Counted from before the directory lock until after it is let go.
     const core::HeldLock held;
     const core::UniqueFd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -98,7 +98,7 @@ core::UniqueFd HoldName(const std::string &name, bool &existed) {
     core::UniqueFd fd(open(file.c_str(), O_RDWR | O_CLOEXEC));
     // Without its file the name stays known to this process only, and the program runs on.
     if (!fd.Valid() && errno == ENOENT && !core::WriteFaultDue())
-        fd.Reset(open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+        fd.Reset(core::OpenPrivateFile(file, O_RDWR | O_CREAT));
     if (fd.Valid()) {
         if (!core::Lock(fd.Get(), LOCK_EX | LOCK_NB))
             existed = errno == EWOULDBLOCK;

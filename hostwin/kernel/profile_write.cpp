@@ -6,6 +6,7 @@
 
 #include "core/file_faults.h"
 #include "core/held_lock.h"
+#include "core/private_files.h"
 #include "core/runtime.h"
 #include "core/unique_fd.h"
 
@@ -228,7 +229,8 @@ DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::s
     const core::UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
     if (!out.Valid())
         return dos::ErrorFromErrno(errno, dos::Found::All);
-    const mode_t mode = old_fd.Valid() ? (old_st.st_mode & 07777) : 0644;
+    // A file replaced keeps its mode; a new one is private, as the settings in it may be.
+    const mode_t mode = old_fd.Valid() ? (old_st.st_mode & 07777) : core::kPrivateFileMode;
     const bool written = !core::WriteFaultDue() && WriteNew(old_fd.Get(), out.Get(), *plan) &&
                          fchmod(out.Get(), mode) == 0 && fsync(out.Get()) == 0;
     const int write_error = errno;

@@ -92,6 +92,18 @@ frames "$build/velmora" "$work/empty" "$work/without"
 diff -r "$work/installed" "$work/reference" >/dev/null || fail "the installed velmora shows another picture"
 diff -r "$work/installed" "$work/without" >/dev/null && fail "the frames do not show the picture"
 
+# Whatever the umask, a new home and everything in it, the template's copy included, is the
+# user's alone: folders 0700, files 0600.
+for mask in 000 022 077; do
+    (umask "$mask" && frames "$programs/velmora" "$work/umask$mask/home" "$work/umask$mask/frames")
+    odd=$(find "$work/umask$mask/home" -maxdepth 0 -not -perm 0700
+        find "$work/umask$mask/home" -mindepth 1 \( -type d -not -perm 0700 \) -o \
+            \( -type f -not -perm 0600 \) -o \( -not -type d -not -type f \))
+    [ -z "$odd" ] || fail "under umask $mask, not private: $odd"
+    [ -f "$work/umask$mask/home/drive_c/Program Files/Velmora/Velmora.bmp" ] ||
+        fail "under umask $mask, no template in the new home"
+done
+
 # A home that has its drive c: is the user's: nothing is copied into it again.
 rm "$work/home/drive_c/Program Files/Velmora/Velmora.bmp"
 frames "$programs/velmora" "$work/home" "$work/again"
