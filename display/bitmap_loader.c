@@ -93,8 +93,9 @@ static BOOL BuildPalette(const RGBQUAD *table, int count) {
 }
 
 /* Reads up to the computed size in chunks; a short read ends the image where the file ends.
-   The block is not cleared when it is allocated, so the rows the file does not have are
-   cleared here: they show colour 0 rather than whatever the memory held before. */
+   The rows the file does not have show colour 0: the block comes zero-filled, and the system
+   gives a large one as fresh pages that cost nothing until they are written, so a short file
+   that claims a huge picture costs what it holds. */
 static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header) {
     LONG remaining = (LONG)header->biSizeImage;
 
@@ -105,7 +106,6 @@ static BOOL ReadPixels(HFILE file, BYTE *pixels, BITMAPINFOHEADER *header) {
             return FALSE;
         remaining -= (LONG)got;
         if (got < asked) {
-            ZeroMemory(pixels + got, (SIZE_T)remaining);
             header->biSizeImage -= (DWORD)remaining;
             break;
         }
@@ -162,7 +162,7 @@ static int LoadIntoHeaderBlock(HWND window, HFILE file, const BYTE *fileHeader, 
 
     pixelBlock = NULL;
     if (sizeFits && (LONG)header->biSizeImage >= 0)
-        pixelBlock = GlobalAlloc(GMEM_MOVEABLE, header->biSizeImage);
+        pixelBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, header->biSizeImage);
     if (pixelBlock == NULL) {
         DeleteObject(LoadedPalette);
         return LOAD_NO_MEMORY;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <functional>
 
 using namespace display_test;
@@ -265,6 +267,56 @@ TEST(BitmapLoader, AFileCutInsideItsRowsShowsTheRowsReadAndColourZeroForTheRest)
         EXPECT_EQ(outcome.result, 0);
         EXPECT_EQ(outcome.Note("wrong"), "0") << outcome.Note("first_wrong");
     }
+}
+
+// The largest amount of memory this process has held since `ResetPeakMemory`, in KiB.
+long PeakMemoryKib() {
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
+bool ResetPeakMemory() {
+    std::FILE *refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool reset = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && reset;
+}
+
+// A file of 154 bytes whose header claims 18000 x 18000 at 24 bits (972 MB of rows) costs what
+// it holds: the rows it does not have read as zero without being written.
+TEST(BitmapLoader, AShortFileClaimingAHugePictureCostsWhatItHolds) {
+    Bmp huge;
+    huge.width = huge.height = 18000;
+    huge.rows_written = 0;
+    Bytes file = huge.Build();
+    file.resize(154, 0x5A); // 100 bytes of pixels
+    auto outcome = scenario::Run([&]() -> long long {
+        PlaceFile(kPath, file);
+        HWND window = TestWindow();
+        if (!ResetPeakMemory())
+            return -1;
+        const long before = PeakMemoryKib();
+        const int result = LoadBitmapFile(window, kPath);
+        scenario::Note("grew_kib", PeakMemoryKib() - before);
+        scenario::Note("corner", ht::PixelAt(window, 0, 0));
+        return result;
+    });
+    ASSERT_TRUE(outcome.finished);
+    if (outcome.result == -1)
+        GTEST_SKIP() << "this system cannot reset a process's peak memory";
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_LT(std::stol(outcome.Note("grew_kib")), 64L * 1024) << "KiB";
+    // The window shows the picture's top rows, the last of the file, which it does not hold.
+    EXPECT_EQ(outcome.Note("corner"), "0");
 }
 
 TEST(BitmapLoader, FailuresLetGoOfWhatTheyHeld) {
