@@ -3,6 +3,8 @@
 
 #include <hostwin/testing.h>
 
+#include "fuzz_home.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -34,18 +36,12 @@ HWND Window() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // In memory where the system offers it: each input is written to a file first.
-    char in_memory[] = "/dev/shm/velmora-bmp-fuzz-XXXXXX";
-    char on_disk[] = "/tmp/velmora-bmp-fuzz-XXXXXX";
-    const char *home = mkdtemp(in_memory);
-    if (home == nullptr)
-        home = mkdtemp(on_disk);
-    if (home != nullptr)
-        setenv("HOSTWIN_HOME", home, 1);
+    fuzz_home::Make("bitmap-file");
     // A header may announce hundreds of megabytes: above the ceiling the block fails, which
     // is the loader's own out-of-memory path, instead of costing its size (and a conversion
-    // of every pixel) on every input. Pictures of up to a million pixels still load whole.
-    hostwin::testing::SetAllocationCeiling(std::size_t{4} << 20);
+    // of every pixel) on every input. 256 KiB holds the device bitmap of every picture whose
+    // rows the longest input (fuzz/options.sh: 8 KiB) can fill, 64 Ki pixels at 1 bit.
+    hostwin::testing::SetAllocationCeiling(std::size_t{256} << 10);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <hostwin/testing.h>
 
+#include "fuzz_home.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -296,22 +298,10 @@ int RunWindowJobInServer(const std::string &tail) {
     return status;
 }
 
-std::string home_path;
-
-void RemoveHome() {
-    std::error_code error;
-    std::filesystem::remove_all(home_path, error);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    char home[] = "/tmp/velmora-fuzz-XXXXXX";
-    if (mkdtemp(home) != nullptr) {
-        home_path = home;
-        setenv("HOSTWIN_HOME", home, 1);
-        std::atexit(RemoveHome); // the job processes end with _exit and never run it
-    }
+    fuzz_home::Make("command-tail");
     // The jobs are scripted through the headless machine, whatever display the run has.
     setenv("HOSTWIN_DRIVER", "headless", 1);
     ShareCoverageCounters();

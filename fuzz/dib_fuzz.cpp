@@ -13,6 +13,8 @@
 
 #include <hostwin/testing.h>
 
+#include "fuzz_home.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +28,10 @@ constexpr DWORD kRops[16] = {SRCCOPY,     SRCPAINT,  SRCAND,     SRCINVERT, SRCE
                              NOTSRCERASE, MERGECOPY, MERGEPAINT, PATCOPY,   PATPAINT, PATINVERT,
                              DSTINVERT,   BLACKNESS, WHITENESS,  0x00A000C9};
 
-constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 20;
+// The most pixels a picture read from a global block may claim: what a 1-bit picture of the
+// longest input (fuzz/options.sh) fills, 8 KiB of rows; the rows past the block read as zero,
+// so more only costs more conversion for each input without reaching other code.
+constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 16;
 
 struct Reader {
     const std::uint8_t *data;
@@ -96,6 +101,12 @@ void Check(bool ok) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    // The windows it makes are listed in the home's window table: a home of its own.
+    fuzz_home::Make("dib");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     Reader in{data, size};

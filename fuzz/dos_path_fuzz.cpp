@@ -4,6 +4,8 @@
 // climbs above a drive's root.
 #include "kernel/dos_path.h"
 
+#include "fuzz_home.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +26,6 @@ void Check(bool ok) {
         std::abort();
 }
 
-void RemoveHome() {
-    std::error_code error;
-    fs::remove_all(home_path, error);
-}
-
 void MakeFile(const fs::path &path) {
     fs::create_directories(path.parent_path());
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -39,15 +36,7 @@ void MakeFile(const fs::path &path) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    char in_memory[] = "/dev/shm/dos-path-fuzz-XXXXXX";
-    char on_disk[] = "/tmp/dos-path-fuzz-XXXXXX";
-    const char *home = mkdtemp(in_memory);
-    if (!home)
-        home = mkdtemp(on_disk);
-    Check(home != nullptr);
-    home_path = fs::canonical(home).string();
-    std::atexit(RemoveHome);
-    setenv("HOSTWIN_HOME", home_path.c_str(), 1);
+    home_path = fuzz_home::Make("dos-path");
     // Names that differ only in case, a file where a directory could be, a second drive.
     const fs::path c = fs::path(home_path) / "drive_c";
     MakeFile(c / "WINDOWS" / "velmora.ini");

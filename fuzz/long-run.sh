@@ -7,6 +7,7 @@
 #   fuzz/long-run.sh dib wave   only these
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. fuzz/options.sh
 seconds=${FUZZ_SECONDS:-3600}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
@@ -24,7 +25,9 @@ for target in "${targets[@]}"; do
     corpus=$PWD/build/fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
-    build/fuzz/fuzz/"${target}"_fuzz -max_total_time="$seconds" -print_final_stats=1 \
+    # shellcheck disable=SC2046 # the options are words
+    build/fuzz/fuzz/"${target}"_fuzz $(fuzz_options "$target") \
+        -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$PWD/build/fuzz/findings/$target-" "$corpus" \
         >build/fuzz/logs/"$target".log 2>&1 &
     pids+=($!)

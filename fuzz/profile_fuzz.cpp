@@ -2,6 +2,8 @@
 // buffers and leave terminated text, and a write over whatever the file held reads back.
 #include <hostwin/testing.h>
 
+#include "fuzz_home.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -21,12 +23,6 @@ const char kIni[] = "velmora.ini";
 constexpr DWORD kSize = 80;
 
 std::string ini_path;
-std::string home_path;
-
-void RemoveHome() {
-    std::error_code error;
-    std::filesystem::remove_all(home_path, error);
-}
 
 void Check(bool ok) {
     if (!ok)
@@ -69,17 +65,7 @@ void WriteIni(const std::uint8_t *data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // In memory where the system offers it: every write is flushed to disk, and a disk
-    // would make each input take many milliseconds.
-    char in_memory[] = "/dev/shm/profile-fuzz-XXXXXX";
-    char on_disk[] = "/tmp/profile-fuzz-XXXXXX";
-    const char *home = mkdtemp(in_memory);
-    if (!home)
-        home = mkdtemp(on_disk);
-    Check(home != nullptr);
-    home_path = home;
-    std::atexit(RemoveHome);
-    setenv("HOSTWIN_HOME", home, 1);
+    fuzz_home::Make("profile");
     ini_path = hostwin::testing::WindowsDirectoryPath() + "/" + kIni;
     return 0;
 }

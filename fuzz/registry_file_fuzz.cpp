@@ -5,6 +5,8 @@
 
 #include <hostwin/testing.h>
 
+#include "fuzz_home.h"
+
 #include "advapi/registry_store.h"
 
 #include <cerrno>
@@ -22,17 +24,11 @@
 
 namespace {
 
-std::string home_path;
 std::string file_path;
 
 void Check(bool ok) {
     if (!ok)
         std::abort();
-}
-
-void RemoveHome() {
-    std::error_code error;
-    std::filesystem::remove_all(home_path, error);
 }
 
 // A new file each time: the registry takes a replaced file for a changed one.
@@ -91,17 +87,7 @@ bool SameValue(const hostwin::advapi::Value *a, const hostwin::advapi::Value &b)
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // In memory: each input writes the file twice, and a disk would make that the whole cost.
-    char in_memory[] = "/dev/shm/registry-fuzz-XXXXXX";
-    char on_disk[] = "/tmp/registry-fuzz-XXXXXX";
-    const char *home = mkdtemp(in_memory);
-    if (!home)
-        home = mkdtemp(on_disk);
-    Check(home != nullptr);
-    home_path = home;
-    file_path = home_path + "/registry.txt";
-    std::atexit(RemoveHome);
-    setenv("HOSTWIN_HOME", home, 1);
+    file_path = fuzz_home::Make("registry-file") + "/registry.txt";
     return 0;
 }
 

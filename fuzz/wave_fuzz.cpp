@@ -11,6 +11,8 @@
 
 #include "winmm/wave.h"
 
+#include "fuzz_home.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,9 +71,7 @@ void PlayOut(const char *sound, const hostwin::winmm::WaveParse &parse) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    char home[] = "/tmp/velmora-fuzz-XXXXXX";
-    if (mkdtemp(home) != nullptr)
-        setenv("HOSTWIN_HOME", home, 1);
+    fuzz_home::Make("wave");
     return 0;
 }
 
