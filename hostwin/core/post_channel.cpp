@@ -1,5 +1,7 @@
 #include "core/post_channel.h"
 
+#include "core/private_files.h"
+
 #include "core/process_identity.h"
 #include "core/runtime.h"
 #include "core/unique_fd.h"
@@ -141,6 +143,9 @@ bool Open() {
     unlinkat(dir.Get(), name.c_str(), 0);
     if (bind(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return false;
+    // The socket takes its mode from the umask; the folder keeps others out, and the socket is
+    // made 0600 as well, like every file of the home.
+    fchmodat(dir.Get(), name.c_str(), kPrivateFileMode, 0);
     c.socket = std::move(socket);
     c.dir = std::move(dir);
     c.name = name;

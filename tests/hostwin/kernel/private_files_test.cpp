@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the runtime writes on its own behalf: the settings file with its folders, a registry
-// value, a named mutex's lock file and the window table.
+// value, a named mutex's lock file, the window table and the socket messages from other
+// processes arrive on.
 void UseEveryRuntimeFile() {
     ASSERT_TRUE(WritePrivateProfileStringA("Saver", "Speed", "5", "velmora.ini"));
     HKEY key = nullptr;
@@ -68,7 +69,7 @@ TEST_P(NewHome, HoldsOnlyPrivateFoldersAndFiles) {
                 EXPECT_EQ(mode & 07777, 0700u) << entry.path();
             } else {
                 ++files;
-                EXPECT_TRUE(S_ISREG(mode)) << entry.path();
+                EXPECT_TRUE(S_ISREG(mode) || S_ISSOCK(mode)) << entry.path();
                 EXPECT_EQ(mode & 07777, 0600u) << entry.path();
             }
         }
