@@ -79,7 +79,7 @@ void SweepLeftovers(int dir) {
     DIR *listing = copy >= 0 ? fdopendir(copy) : nullptr;
     if (!listing) {
         if (copy >= 0)
-            close(copy);
+            CloseFd(copy);
         return;
     }
     while (const dirent *entry = readdir(listing)) {
