@@ -304,6 +304,19 @@ std::string Sway::Message(const std::string &type, const std::string &command) c
     return answer;
 }
 
+std::string Sway::Tree(const std::string &filter) const {
+    const std::string tree = dir_ + "/tree" + std::to_string(runs_) + ".json";
+    std::string answer = Message("get_tree");
+    if (answer.empty())
+        return "";
+    std::ofstream(tree) << answer;
+    std::string out;
+    const auto code = Run("jq", {"-c", filter, tree}, &out);
+    std::error_code ignored;
+    fs::remove(tree, ignored);
+    return code == 0 ? out : "";
+}
+
 std::optional<Capture> Sway::Screen() const {
     const std::string file = dir_ + "/screen" + std::to_string(runs_) + ".ppm";
     if (Run("grim", {"-s", "1", "-t", "ppm", file}) != 0)
@@ -324,13 +337,17 @@ std::optional<Capture> Sway::ScreenOfOutput(std::size_t index) const {
     return capture;
 }
 
-// wtype's first key of a run is lost on sway unless the run opens with a short pause.
+// wtype's keyboard is a new device each run: the seat tells its clients, which take the
+// keyboard again, and keys sent before that never reach them. A run opens with a pause for it
+// (sway's first key of a run is lost without one), long enough for a busy machine.
+constexpr const char *kTypingPause = "400";
+
 bool Sway::Type(const std::string &text) const {
-    return Run("wtype", {"-s", "150", text}) == 0;
+    return Run("wtype", {"-s", kTypingPause, text}) == 0;
 }
 
 bool Sway::PressKeys(const std::vector<std::string> &names) const {
-    std::vector<std::string> args{"-s", "150"};
+    std::vector<std::string> args{"-s", kTypingPause};
     for (const std::string &name : names) {
         args.push_back("-k");
         args.push_back(name);

@@ -58,6 +58,9 @@ class Sway {
     // swaymsg's JSON answer to `-t type` (and a command), empty when it failed.
     std::string Message(const std::string &type, const std::string &command = "") const;
 
+    // What jq's `filter` makes of swaymsg's tree of windows, compact, a value a line.
+    std::string Tree(const std::string &filter) const;
+
     // The screen in layout pixels (grim -s 1), or one output in its own device pixels.
     std::optional<Capture> Screen() const;
     std::optional<Capture> ScreenOfOutput(std::size_t index) const;
