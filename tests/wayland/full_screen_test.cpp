@@ -3,6 +3,7 @@
 // toplevels a compositor without the layer shell gets.
 #include "sway_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -198,6 +199,57 @@ TEST_F(FullScreen, TheCompositorGoingAwayEndsItWithOneAndAMessage) {
     ASSERT_EQ(kill(sway_->Pid(), SIGKILL), 0);
     EXPECT_EQ(saver->WaitExit(), 1) << saver->Log();
     EXPECT_NE(saver->Log().find("Wayland compositor"), std::string::npos) << saver->Log();
+}
+
+} // namespace
+
+namespace {
+
+// As a user runs it on sway: started by the idle daemon after the idle time, the driver chosen
+// from the environment alone, and ended by a key.
+TEST_F(FullScreen, SwayidleStartsItAfterTheIdleTimeAndAKeyEndsIt) {
+    auto idle = Start(*sway_, home_, "swayidle",
+                      {"-w", "timeout", "1", std::string(VELMORA_BINARY) + " /s"}, "swayidle",
+                      {{"HOSTWIN_DRIVER", ""}});
+    ASSERT_TRUE(WaitUntil([&] { return !idle->Running() || PictureNow().has_value(); }, 20000))
+        << idle->Log();
+    ASSERT_TRUE(PointerOverSaver());
+    ASSERT_TRUE(sway_->Type("a"));
+    EXPECT_TRUE(WaitUntil([&] {
+        auto after = sway_->Screen();
+        return after && after->At(10, 10) == 0x204060u;
+    })) << idle->Log();
+}
+
+// An output of scale 2 gets real pixels: the picture there is its own size in device pixels,
+// exactly as drawn, not doubled by the compositor.
+class ScaleTwo : public FullScreen {
+  protected:
+    std::vector<OutputSpec> Outputs() const override {
+        return {{400, 300, 2}, {320, 240, 1}};
+    }
+};
+
+TEST_F(ScaleTwo, ThePictureIsDrawnInTheOutputsDevicePixels) {
+    auto saver = StartSaver();
+    std::optional<Point> first, later;
+    ASSERT_TRUE(WaitUntil([&] {
+        auto scaled = sway_->ScreenOfOutput(0);
+        return !saver->Running() ||
+               (scaled && scaled->area.width == 400 && (first = FindPicture(*scaled)).has_value());
+    })) << saver->Log();
+    ASSERT_TRUE(first) << saver->Log();
+    EXPECT_TRUE(WaitUntil([&] {
+        auto scaled = sway_->ScreenOfOutput(0);
+        return scaled && (later = FindPicture(*scaled)) && later->x > first->x;
+    }));
+    auto other = sway_->ScreenOfOutput(1);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(std::count(other->pixels.begin(), other->pixels.end(), 0u),
+              static_cast<long>(other->pixels.size()))
+        << "the second output is not all black";
+    ASSERT_TRUE(sway_->Type("a"));
+    EXPECT_EQ(saver->WaitExit(), 0) << saver->Log();
 }
 
 } // namespace
