@@ -1,0 +1,395 @@
+// A full-screen saver on a Wayland compositor and on an X server, each against a bare program
+// that makes the same drawing and the same sends there: the processor time of each process per
+// minute of its run. The bare programs are the floor: what any program pays to show the same
+// steps through that display's own means. The compositor is a private headless sway with one
+// 1920 x 1080 output, the X server a private Xvfb of that size; the picture is a 256 x 256
+// bitmap at the default 500 ms interval, as in x11_saver_bench.
+#include <windows.h>
+
+#include "private_x_server.h"
+#include "sway_fixture.h"
+
+#include "layer-shell-client-protocol.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <wayland-client.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" {
+#include "shell.h"
+}
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080, kSide = 256, kStepMs = 500;
+
+void Put32(std::ofstream &out, std::uint32_t v) {
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.write(b, 4);
+}
+
+void Put16(std::ofstream &out, std::uint16_t v) {
+    const char b[2] = {char(v), char(v >> 8)};
+    out.write(b, 2);
+}
+
+std::uint32_t PictureAt(int x, int y) {
+    return static_cast<std::uint32_t>((0x80 | ((x ^ y) & 0x7F)) << 16 | y << 8 | x);
+}
+
+// A home with a 24-bit picture and settings that name it.
+std::string MakeHome() {
+    char home[] = "/tmp/velmora-wayland-bench-XXXXXX";
+    if (!mkdtemp(home))
+        return {};
+    const std::string dir = home;
+    std::filesystem::create_directories(dir + "/drive_c/windows");
+    std::ofstream bmp(dir + "/drive_c/bench.bmp", std::ios::binary);
+    const std::uint32_t row = kSide * 3, size = 54 + row * kSide;
+    bmp.write("BM", 2);
+    Put32(bmp, size);
+    Put32(bmp, 0);
+    Put32(bmp, 54);
+    Put32(bmp, 40);
+    Put32(bmp, kSide);
+    Put32(bmp, kSide);
+    Put16(bmp, 1);
+    Put16(bmp, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(bmp, 0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const char px[3] = {char(x), char(y), char(0x80 | ((x ^ y) & 0x7F))};
+            bmp.write(px, 3);
+        }
+    std::ofstream ini(dir + "/drive_c/windows/velmora.ini", std::ios::binary);
+    ini << "[Velmora Screen Saver]\r\nSpeed=500\r\nSound=0\r\nBitFile=C:\\bench.bmp\r\n";
+    return dir;
+}
+
+double CpuSeconds(const rusage &u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `body` in a child for `seconds`, ends it with SIGTERM, and gives its processor time.
+template <typename Body> double TimeChild(int seconds, Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return CpuSeconds(usage);
+}
+
+volatile sig_atomic_t floor_ends = 0;
+
+void EndFloor(int) {
+    floor_ends = 1;
+}
+
+void CatchEnd() {
+    struct sigaction action {};
+    action.sa_handler = EndFloor;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The saver's own steps in a framebuffer of the whole screen: the picture one pixel further
+// down and right, over black. Gives the changed rectangle.
+RECT Step(std::vector<std::uint32_t> &frame, int step) {
+    const int at = 1 + step % 500;
+    for (int y = 0; y < kSide + 1; ++y)
+        frame[static_cast<std::size_t>(at - 1 + y) * kWidth + (at - 1)] = 0;
+    for (int x = 0; x < kSide + 1; ++x)
+        frame[static_cast<std::size_t>(at - 1) * kWidth + (at - 1 + x)] = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            frame[static_cast<std::size_t>(at + y) * kWidth + (at + x)] = PictureAt(x, y);
+    return {at - 1, at - 1, at + kSide, at + kSide};
+}
+
+// --- the bare Wayland program -------------------------------------------------------------
+
+struct Bare {
+    wl_compositor *compositor = nullptr;
+    wl_shm *shm = nullptr;
+    zwlr_layer_shell_v1 *layers = nullptr;
+    wl_output *output = nullptr;
+    bool configured = false;
+};
+
+struct BareBuffer {
+    wl_buffer *buffer = nullptr;
+    std::uint32_t *pixels = nullptr;
+    bool busy = false;
+    std::vector<RECT> stale;
+};
+
+void BareWayland() {
+    CatchEnd();
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return;
+    Bare bare;
+    static const wl_registry_listener registry_listener = {
+        [](void *data, wl_registry *r, std::uint32_t name, const char *interface, std::uint32_t) {
+            auto &b = *static_cast<Bare *>(data);
+            if (!std::strcmp(interface, wl_compositor_interface.name))
+                b.compositor = static_cast<wl_compositor *>(
+                    wl_registry_bind(r, name, &wl_compositor_interface, 4));
+            else if (!std::strcmp(interface, wl_shm_interface.name))
+                b.shm = static_cast<wl_shm *>(wl_registry_bind(r, name, &wl_shm_interface, 1));
+            else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
+                b.layers = static_cast<zwlr_layer_shell_v1 *>(
+                    wl_registry_bind(r, name, &zwlr_layer_shell_v1_interface, 1));
+            else if (!std::strcmp(interface, wl_output_interface.name) && !b.output)
+                b.output =
+                    static_cast<wl_output *>(wl_registry_bind(r, name, &wl_output_interface, 1));
+        },
+        [](void *, wl_registry *, std::uint32_t) {},
+    };
+    wl_registry_add_listener(wl_display_get_registry(display), &registry_listener, &bare);
+    wl_display_roundtrip(display);
+    if (!bare.compositor || !bare.shm || !bare.layers)
+        return;
+    wl_surface *surface = wl_compositor_create_surface(bare.compositor);
+    zwlr_layer_surface_v1 *layer = zwlr_layer_shell_v1_get_layer_surface(
+        bare.layers, surface, bare.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "bench");
+    static const zwlr_layer_surface_v1_listener layer_listener = {
+        [](void *data, zwlr_layer_surface_v1 *l, std::uint32_t serial, std::uint32_t,
+           std::uint32_t) {
+            zwlr_layer_surface_v1_ack_configure(l, serial);
+            static_cast<Bare *>(data)->configured = true;
+        },
+        [](void *, zwlr_layer_surface_v1 *) {},
+    };
+    zwlr_layer_surface_v1_add_listener(layer, &layer_listener, &bare);
+    zwlr_layer_surface_v1_set_anchor(layer, 15);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, 1);
+    wl_surface_commit(surface);
+    while (!bare.configured && wl_display_dispatch(display) >= 0) {
+    }
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
+    BareBuffer buffers[2];
+    for (auto &b : buffers) {
+        const int fd = memfd_create("bench", MFD_CLOEXEC);
+        if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0)
+            return;
+        b.pixels = static_cast<std::uint32_t *>(
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        wl_shm_pool *pool = wl_shm_create_pool(bare.shm, fd, static_cast<std::int32_t>(bytes));
+        b.buffer =
+            wl_shm_pool_create_buffer(pool, 0, kWidth, kHeight, kWidth * 4, WL_SHM_FORMAT_XRGB8888);
+        wl_shm_pool_destroy(pool);
+        close(fd);
+        static const wl_buffer_listener release = {
+            [](void *data, wl_buffer *) { static_cast<BareBuffer *>(data)->busy = false; }};
+        wl_buffer_add_listener(b.buffer, &release, &b);
+        b.stale.push_back({0, 0, kWidth, kHeight});
+    }
+    std::vector<std::uint32_t> frame(std::size_t(kWidth) * kHeight, 0);
+    auto next = std::chrono::steady_clock::now();
+    for (int step = 0; !floor_ends; ++step) {
+        const RECT changed = Step(frame, step);
+        for (auto &b : buffers)
+            b.stale.push_back(changed);
+        BareBuffer *free_one = !buffers[0].busy   ? &buffers[0]
+                               : !buffers[1].busy ? &buffers[1]
+                                                  : nullptr;
+        if (free_one) {
+            for (const RECT &r : free_one->stale)
+                for (LONG y = r.top; y < r.bottom; ++y)
+                    std::memcpy(free_one->pixels + y * kWidth + r.left,
+                                frame.data() + y * kWidth + r.left,
+                                static_cast<std::size_t>(r.right - r.left) * 4);
+            free_one->stale.clear();
+            wl_surface_attach(surface, free_one->buffer, 0, 0);
+            wl_surface_damage_buffer(surface, changed.left, changed.top,
+                                     changed.right - changed.left, changed.bottom - changed.top);
+            wl_surface_commit(surface);
+            free_one->busy = true;
+        }
+        next += std::chrono::milliseconds(kStepMs);
+        // Waits for the next step on the connection, answering what the compositor sends.
+        for (;;) {
+            wl_display_dispatch_pending(display);
+            wl_display_flush(display);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                next - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || floor_ends)
+                break;
+            if (wl_display_prepare_read(display) != 0)
+                continue;
+            pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(left.count())) > 0)
+                wl_display_read_events(display);
+            else
+                wl_display_cancel_read(display);
+        }
+    }
+}
+
+// --- the bare X11 program -----------------------------------------------------------------
+
+void BareX11(const std::string &name) {
+    CatchEnd();
+    Display *display = XOpenDisplay(name.c_str());
+    if (!display)
+        return;
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, screen);
+    const ::Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, kWidth,
+                                          kHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                          CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, window);
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XShmSegmentInfo info{};
+    XImage *image =
+        XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                        ZPixmap, nullptr, &info, kWidth, kHeight);
+    info.shmid = shmget(IPC_PRIVATE, std::size_t(kWidth) * kHeight * 4, IPC_CREAT | 0600);
+    info.shmaddr = image->data = static_cast<char *>(shmat(info.shmid, nullptr, 0));
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    XShmAttach(display, &info);
+    XSync(display, False);
+    // The framebuffer lives in the shared image, as the X11 driver keeps it.
+    auto *pixels = reinterpret_cast<std::uint32_t *>(image->data);
+    std::vector<std::uint32_t> frame(std::size_t(kWidth) * kHeight, 0);
+    XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+    auto next = std::chrono::steady_clock::now();
+    for (int step = 0; !floor_ends; ++step) {
+        const RECT r = Step(frame, step);
+        for (LONG y = r.top; y < r.bottom; ++y)
+            std::memcpy(pixels + y * kWidth + r.left, frame.data() + y * kWidth + r.left,
+                        static_cast<std::size_t>(r.right - r.left) * 4);
+        XShmPutImage(display, window, gc, image, r.left, r.top, r.left, r.top,
+                     static_cast<unsigned>(r.right - r.left),
+                     static_cast<unsigned>(r.bottom - r.top), False);
+        XFlush(display);
+        next += std::chrono::milliseconds(kStepMs);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// --- the saver ------------------------------------------------------------------------------
+
+void Saver(const std::string &home, const std::map<std::string, std::string> &env) {
+    setenv("HOSTWIN_HOME", home.c_str(), 1);
+    unsetenv("HOSTWIN_SCREEN");
+    for (const auto &[key, value] : env) {
+        if (value.empty())
+            unsetenv(key.c_str());
+        else
+            setenv(key.c_str(), value.c_str(), 1);
+    }
+    char tail[] = "/s";
+    SaverMain(GetModuleHandleA(nullptr), nullptr, tail, SW_SHOWDEFAULT);
+}
+
+void Report(benchmark::State &state, double cpu, int seconds) {
+    state.counters["cpu_ms_per_minute"] =
+        cpu * 1000.0 * 60.0 / seconds / static_cast<double>(state.iterations());
+}
+
+void WaylandSaver(benchmark::State &state) {
+    const int seconds = static_cast<int>(state.range(0));
+    const std::string home = MakeHome();
+    wayland_test::Sway sway({{kWidth, kHeight}});
+    if (!sway.Ok()) {
+        state.SkipWithError("sway did not start");
+        return;
+    }
+    auto env = sway.ClientEnvironment();
+    env["HOSTWIN_DRIVER"] = "wayland";
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += TimeChild(seconds, [&] { Saver(home, env); });
+    Report(state, cpu, seconds);
+}
+
+void WaylandFloor(benchmark::State &state) {
+    const int seconds = static_cast<int>(state.range(0));
+    wayland_test::Sway sway({{kWidth, kHeight}});
+    if (!sway.Ok()) {
+        state.SkipWithError("sway did not start");
+        return;
+    }
+    const auto env = sway.ClientEnvironment();
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += TimeChild(seconds, [&] {
+            for (const auto &[key, value] : env)
+                value.empty() ? unsetenv(key.c_str()) : setenv(key.c_str(), value.c_str(), 1);
+            BareWayland();
+        });
+    Report(state, cpu, seconds);
+}
+
+void X11Saver(benchmark::State &state) {
+    const int seconds = static_cast<int>(state.range(0));
+    const std::string home = MakeHome();
+    const private_x::Server server(kWidth, kHeight);
+    if (!server.Ok()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    const std::map<std::string, std::string> env{
+        {"HOSTWIN_DRIVER", "x11"}, {"DISPLAY", server.Name()}, {"WAYLAND_DISPLAY", ""}};
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += TimeChild(seconds, [&] { Saver(home, env); });
+    Report(state, cpu, seconds);
+}
+
+void X11Floor(benchmark::State &state) {
+    const int seconds = static_cast<int>(state.range(0));
+    const private_x::Server server(kWidth, kHeight);
+    if (!server.Ok()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += TimeChild(seconds, [&] { BareX11(server.Name()); });
+    Report(state, cpu, seconds);
+}
+
+} // namespace
+
+BENCHMARK(WaylandFloor)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WaylandSaver)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(X11Floor)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(X11Saver)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
