@@ -61,7 +61,7 @@ class FullScreen : public ::testing::Test {
         return sway_->MoveBy(0, 0);
     }
 
-    virtual std::vector<OutputSpec> Outputs() const {
+    virtual std::vector<OutputShape> Outputs() const {
         return {{400, 300}, {320, 240}};
     }
 
@@ -225,7 +225,7 @@ TEST_F(FullScreen, SwayidleStartsItAfterTheIdleTimeAndAKeyEndsIt) {
 // exactly as drawn, not doubled by the compositor.
 class ScaleTwo : public FullScreen {
   protected:
-    std::vector<OutputSpec> Outputs() const override {
+    std::vector<OutputShape> Outputs() const override {
         return {{400, 300, 2}, {320, 240, 1}};
     }
 };

@@ -85,7 +85,7 @@ std::optional<Capture> ReadPpm(const std::string &bytes, int x, int y) {
 
 } // namespace
 
-Sway::Sway(std::vector<OutputSpec> outputs, const std::string &config)
+Sway::Sway(std::vector<OutputShape> outputs, const std::string &config)
     : outputs_(std::move(outputs)) {
     // A pointer tool that went away must fail the check, not end the test.
     signal(SIGPIPE, SIG_IGN);
@@ -107,7 +107,7 @@ Sway::Sway(std::vector<OutputSpec> outputs, const std::string &config)
     }
     std::string text;
     for (std::size_t i = 0, x = 0; i < outputs_.size(); ++i) {
-        const OutputSpec &o = outputs_[i];
+        const OutputShape &o = outputs_[i];
         text += "output " + OutputName(i) + " mode " + std::to_string(o.width) + "x" +
                 std::to_string(o.height) + " position " + std::to_string(x) + " 0 scale " +
                 std::to_string(o.scale) + "\n";
@@ -268,7 +268,7 @@ Area Sway::OutputArea(std::size_t index) const {
     int x = 0;
     for (std::size_t i = 0; i < index; ++i)
         x += outputs_[i].width / outputs_[i].scale;
-    const OutputSpec &o = outputs_[index];
+    const OutputShape &o = outputs_[index];
     return {x, 0, o.width / o.scale, o.height / o.scale};
 }
 

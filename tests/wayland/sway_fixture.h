@@ -24,7 +24,7 @@ using x11_test::Process;
 using x11_test::WaitUntil;
 
 // One output of the compositor, in device pixels; outputs stand side by side from the left.
-struct OutputSpec {
+struct OutputShape {
     int width = 0, height = 0;
     int scale = 1;
 };
@@ -32,7 +32,7 @@ struct OutputSpec {
 class Sway {
   public:
     // `config` is added to the compositor's configuration after the outputs' lines.
-    explicit Sway(std::vector<OutputSpec> outputs, const std::string &config = "");
+    explicit Sway(std::vector<OutputShape> outputs, const std::string &config = "");
     ~Sway();
     Sway(const Sway &) = delete;
     Sway &operator=(const Sway &) = delete;
@@ -78,7 +78,7 @@ class Sway {
     bool Click(int x, int y, const std::string &button = "left") const;
 
   private:
-    std::vector<OutputSpec> outputs_;
+    std::vector<OutputShape> outputs_;
     std::string dir_;     // the test's directory: configuration, logs, screenshots
     std::string runtime_; // the compositor's XDG_RUNTIME_DIR
     std::string socket_;  // WAYLAND_DISPLAY
