@@ -121,3 +121,25 @@ TEST_F(SettingsDialog, ThePlayButtonPutsOutExactlyTheWave) {
 }
 
 } // namespace
+
+namespace {
+
+// A preview inside another program's window cannot be made on Wayland: the preview ends at once,
+// as it does when its parent window goes, and the other program goes on.
+TEST(WaylandPreview, InsideAnotherProgramsWindowEndsAtOnce) {
+    Sway sway({{640, 480}});
+    ASSERT_TRUE(sway.Ok()) << "no private sway";
+    Home home;
+    auto host = Start(sway, home, PREVIEW_HOST_BINARY, {}, "host");
+    std::string handle;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string log = host->Log();
+        handle = log.substr(0, log.find('\n'));
+        return log.find('\n') != std::string::npos;
+    })) << host->Log();
+    auto preview = Start(sway, home, VELMORA_BINARY, {"/p", handle}, "preview");
+    EXPECT_EQ(preview->WaitExit(), 0) << preview->Log();
+    EXPECT_TRUE(host->Running()) << host->Log();
+}
+
+} // namespace
