@@ -69,8 +69,10 @@ class FullScreen : public ::testing::Test {
     Home home_;
 };
 
+// A reading of the screen shows the picture as it was at some moment between the reading's
+// start and its end: the compositor may hand over a frame it made a little earlier.
 struct Sample {
-    std::uint64_t at;
+    std::uint64_t started, ended;
     Point where;
 };
 
@@ -90,9 +92,11 @@ TEST_P(Walk, CoversBothOutputsAndThePictureWalksOnePixelEachTickOfTheRealClock) 
     ASSERT_TRUE(WaitForPicture(*saver)) << saver->Log();
     std::vector<Sample> samples;
     const std::uint64_t until = NowMs() + 2000;
-    while (NowMs() < until)
+    while (NowMs() < until) {
+        const std::uint64_t reading = NowMs();
         if (auto at = PictureNow())
-            samples.push_back({NowMs(), *at});
+            samples.push_back({reading, NowMs(), *at});
+    }
     ASSERT_GE(samples.size(), 5u);
 
     // From (1, 1) down and to the right, one pixel on each axis a step.
@@ -106,10 +110,9 @@ TEST_P(Walk, CoversBothOutputsAndThePictureWalksOnePixelEachTickOfTheRealClock) 
     // As many steps as intervals passed on the real clock; a busy machine may delay a tick,
     // never bring one early.
     const Sample &first = samples.front(), &last = samples.back();
-    const double intervals = static_cast<double>(last.at - first.at) / kSpeed;
     const int steps = last.where.x - first.where.x;
-    EXPECT_LE(steps, intervals + 3);
-    EXPECT_GE(steps, intervals * 0.5 - 3);
+    EXPECT_LE(steps, static_cast<double>(last.ended - first.started) / kSpeed + 2);
+    EXPECT_GE(steps, static_cast<double>(last.started - first.ended) / kSpeed * 0.5 - 2);
     EXPECT_LE(first.where.x - 1, static_cast<double>(NowMs() - started) / kSpeed + 2);
 
     ASSERT_TRUE(sway_->Type("a"));
