@@ -207,6 +207,24 @@ void Accept(HWND dialog, Session &s) {
     EndDialog(dialog, IDOK);
 }
 
+void ChooseType(HWND dialog, Session &s) {
+    const int chosen =
+        static_cast<int>(SendDlgItemMessageA(dialog, IDC_FILE_TYPES, CB_GETCURSEL, 0, 0));
+    if (chosen < 0 || chosen == s.filter)
+        return;
+    s.filter = chosen;
+    ShowFilter(dialog, s);
+    Refill(dialog, s);
+}
+
+void ChooseDrive(HWND dialog, Session &s) {
+    HWND drives = GetDlgItem(dialog, IDC_DRIVES);
+    const int sel = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
+    const std::string drive = ItemText(drives, sel, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+    if (drive.size() == 2 && !core::EqualsNoCase(drive, s.folder.substr(0, 2)))
+        OpenFolder(dialog, s, drive + "\\");
+}
+
 void FillDrives(HWND dialog, const Session &s) {
     HWND drives = GetDlgItem(dialog, IDC_DRIVES);
     for (char letter = 'a'; letter <= 'z'; ++letter) {
@@ -280,17 +298,16 @@ INT_PTR CALLBACK OpenProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpara
             }
         } else if (id == IDC_FOLDERS && code == LBN_DBLCLK) {
             OpenSelectedFolder(dialog, *s);
-        } else if (id == IDC_FILE_TYPES && code == CBN_SELCHANGE) {
-            s->filter =
-                static_cast<int>(SendDlgItemMessageA(dialog, IDC_FILE_TYPES, CB_GETCURSEL, 0, 0));
-            ShowFilter(dialog, *s);
-            Refill(dialog, *s);
-        } else if (id == IDC_DRIVES && code == CBN_SELCHANGE) {
-            HWND drives = GetDlgItem(dialog, IDC_DRIVES);
-            const int sel = static_cast<int>(SendMessageA(drives, CB_GETCURSEL, 0, 0));
-            const std::string drive = ItemText(drives, sel, CB_GETLBTEXTLEN, CB_GETLBTEXT);
-            if (drive.size() == 2)
-                OpenFolder(dialog, *s, drive + "\\");
+        } else if ((id == IDC_FILE_TYPES || id == IDC_DRIVES) &&
+                   (code == CBN_SELCHANGE || code == CBN_CLOSEUP)) {
+            // While a list shows, the keys walk through it: what it holds when it closes
+            // counts.
+            if (!SendDlgItemMessageA(dialog, id, CB_GETDROPPEDSTATE, 0, 0)) {
+                if (id == IDC_FILE_TYPES)
+                    ChooseType(dialog, *s);
+                else
+                    ChooseDrive(dialog, *s);
+            }
         } else {
             return FALSE;
         }

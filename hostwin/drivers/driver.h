@@ -37,6 +37,7 @@ enum class EventKind {
     Move,   // the pointer is at x, y on the screen
     Key,    // vk went down or up
     Button, // a mouse button went down or up
+    Wheel,  // the mouse wheel turned by `wheel`
     Close,  // the window manager's close box of `window`
     Focus,  // the windowing system gave `window` the keyboard
     Placed, // the window manager moved or sized `window` to `rect`
@@ -58,6 +59,7 @@ struct InputEvent {
     bool repeat = false;      // Key: the key was already down (auto-repeat)
     UINT scan = 0;            // Key: the scan code, 0 when the runtime should derive it
     int button = 0;           // Button: 0 left, 1 right, 2 middle
+    int wheel = 0;            // Wheel: WHEEL_DELTA a notch, positive away from the user
     std::uint32_t window = 0; // Close, Focus, Placed, Posted, Gone: the runtime's handle
     RECT rect{};              // Placed
     UINT message = 0;         // Posted

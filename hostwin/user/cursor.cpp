@@ -53,7 +53,9 @@ void MoveCursor(int x, int y, bool always_notify) {
     position = Clamp(x, y);
     if (!always_notify && before.x == position->x && before.y == position->y)
         return;
-    const Hit hit = HitTest(*position);
+    // The window holding the capture hears every move, wherever the pointer is.
+    auto held = MouseCapture();
+    const Hit hit = held ? Hit{held, HTCLIENT} : HitTest(*position);
     if (!hit.window)
         return;
     CallProc(hit.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(hit.window->Hwnd()),

@@ -81,6 +81,12 @@ LRESULT Default(const std::shared_ptr<Window> &window, UINT message, WPARAM wpar
         return static_cast<LRESULT>(window->title.size());
     case WM_SETCURSOR:
         return SetCursorDefault(window, wparam, lparam);
+    case WM_MOUSEWHEEL:
+        // A window that does not scroll passes the wheel on to its parent.
+        if (window->IsChild())
+            if (auto parent = LocalParent(*window))
+                return CallProc(parent, message, wparam, lparam);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wparam) != WA_INACTIVE)
             SetFocus(window->Hwnd());

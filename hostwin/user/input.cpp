@@ -29,6 +29,8 @@ struct LastClick {
     POINT where{};
 } last_click;
 
+std::uint32_t capture = 0; // the window holding the mouse capture
+
 constexpr UINT kDownMessage[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 constexpr UINT kUpMessage[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
 constexpr UINT kDoubleMessage[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
@@ -117,7 +119,8 @@ void DeliverButton(int button, bool down, std::uint64_t at) {
         return;
     buttons_down[button] = down;
     const POINT where = CursorPosition();
-    const Hit hit = HitTest(where);
+    auto held = MouseCapture();
+    const Hit hit = held ? Hit{held, HTCLIENT} : HitTest(where);
     auto target = hit.window;
     if (!target || hit.code == HTERROR)
         return;
@@ -143,13 +146,26 @@ void DeliverButton(int button, bool down, std::uint64_t at) {
                 top = p;
             else
                 break;
-        if (!top->IsChild() && !(top->exstyle & WS_EX_NOACTIVATE) &&
+        if (!held && !top->IsChild() && !(top->exstyle & WS_EX_NOACTIVATE) &&
             CurrentQueue().active != top->Hwnd())
             Activate(top);
         if (!target->Usable())
             return;
     }
     PostMouseMessage(hit, message, where);
+}
+
+// The wheel goes to the focus window, as the platform sends it; a window that does not scroll
+// passes it on to its parent.
+void DeliverWheel(int delta) {
+    auto target = KeyboardTarget();
+    if (!target || delta == 0)
+        return;
+    const POINT where = CursorPosition();
+    const WPARAM wparam =
+        MAKEWPARAM(static_cast<WORD>(MouseKeyState()),
+                   static_cast<WORD>(static_cast<short>(std::clamp(delta, -32768, 32767))));
+    Post(*target->queue, target->Hwnd(), WM_MOUSEWHEEL, wparam, MAKELPARAM(where.x, where.y));
 }
 
 // The session ends as a logoff ends a program: its windows are destroyed, so that each
@@ -210,6 +226,23 @@ bool DeliverPostedFromOthers() {
 }
 
 } // namespace
+
+std::shared_ptr<Window> MouseCapture() {
+    auto window = LookupValue(capture);
+    if (!window || !window->Usable()) {
+        capture = 0;
+        return nullptr;
+    }
+    return window;
+}
+
+void SetMouseCapture(HWND hwnd) {
+    auto window = Lookup(hwnd);
+    const auto before = MouseCapture();
+    capture = window ? window->handle : 0;
+    if (before && before->handle != capture)
+        CallProc(before, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window ? hwnd : nullptr));
+}
 
 WPARAM MouseKeyState() {
     WPARAM state = 0;
@@ -335,6 +368,9 @@ bool DeliverDueInput() {
         break;
     case driver::EventKind::Button:
         DeliverButton(event->button, event->down, event->at);
+        break;
+    case driver::EventKind::Wheel:
+        DeliverWheel(event->wheel);
         break;
     case driver::EventKind::Ran:
         break;

@@ -23,6 +23,12 @@ Hit HitTest(POINT screen);
 // the non-client form with screen coordinates and the hit code otherwise, nothing for HTERROR.
 // `client_message` is one of WM_MOUSEMOVE .. WM_MBUTTONDBLCLK.
 void PostMouseMessage(const Hit &hit, UINT client_message, POINT screen);
+// The window that takes every mouse message while it holds the capture (a dropped list, a
+// dragged scroll box), wherever the pointer is; null when none does.
+std::shared_ptr<Window> MouseCapture();
+// Gives the capture to `window` (null: to none); the window that loses it hears
+// WM_CAPTURECHANGED.
+void SetMouseCapture(HWND window);
 // The character TranslateMessage makes of a key with the current shift state, or -1.
 int CharacterFor(UINT vk);
 bool KeyIsDown(UINT vk);

@@ -74,6 +74,15 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT param, PVOID data, UINT flag
         screen_saver_running = param ? 1 : 0;
         result = TRUE;
         break;
+    case SPI_GETWHEELSCROLLLINES:
+        // The platform's default: three lines a notch.
+        if (data) {
+            *static_cast<UINT *>(data) = 3;
+            result = TRUE;
+        } else {
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        break;
     case SPI_GETSCREENSAVERRUNNING:
         if (data) {
             *static_cast<BOOL *>(data) = static_cast<BOOL>(screen_saver_running);

@@ -284,6 +284,58 @@ TEST(Controls, TheEditCaretBlinksThenRestsAndSelectionsFollowKeysAndPointer) {
     });
 }
 
+// A double click takes the word that the character left of the clicked boundary belongs to,
+// with the blanks after it; a hyphen ends a word, other marks do not. The cases are the
+// platform's answers, measured with its edit box under Wine.
+TEST(Controls, ADoubleClickSelectsTheWordAsThePlatformsEditBoxDoes) {
+    struct Case {
+        const char *text;
+        int at; // the boundary clicked, just right of it
+        DWORD from, to;
+    };
+    static const Case kCases[] = {
+        {"hello big world", 7, 6, 10},
+        {"hello big world", 6, 0, 6},
+        {"hello big world", 9, 6, 10},
+        {"hello big world", 13, 10, 15},
+        {"hello big.world  end", 12, 6, 17},
+        {"hello big.world  end", 16, 6, 17},
+        {"a-b c_d e,f", 1, 0, 2},
+        {"a-b c_d e,f", 3, 2, 4},
+        {"a-b c_d e,f", 6, 4, 8},
+        {"a-b c_d e,f", 10, 8, 11},
+    };
+    RunIsolated([] {
+        std::uint64_t t = ht::Now() + 50;
+        for (const Case &c : kCases) {
+            ht::ScheduleCall(t, [&c] {
+                HWND edit = Item(10);
+                SetWindowTextA(edit, c.text);
+                HDC dc = GetDC(edit);
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+                TEXTMETRICA tm{};
+                GetTextMetricsA(dc, &tm);
+                ReleaseDC(edit, dc);
+                // The edge, then half an average character of margin, as the box lays it out.
+                const int x = 2 + tm.tmAveCharWidth / 2 +
+                              TextWidth(edit, std::string(c.text, c.at).c_str()) + 1;
+                for (int i = 0; i < 2; ++i) {
+                    Press(ht::Now() + 1 + 4 * i, 10, x, 6, true);
+                    Press(ht::Now() + 3 + 4 * i, 10, x, 6, false);
+                }
+            });
+            ht::ScheduleCall(t + 40, [&c] {
+                SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
+                EXPECT_EQ(Selection(Item(10)), std::make_pair(c.from, c.to));
+            });
+            t += 60;
+        }
+        ht::ScheduleKey(t, VK_ESCAPE, true);
+        ht::ScheduleKey(t + 1, VK_ESCAPE, false);
+        EXPECT_EQ(RunControls(), IDCANCEL);
+    });
+}
+
 // The selection changes and double clicks the lists report, as they come.
 std::vector<WPARAM> *notes = nullptr;
 

@@ -270,11 +270,13 @@ TEST(OpenDialog, TheNameBoxTakesPatternsFoldersAndNamesFromTheKeyboard) {
             EXPECT_NE(GetDlgItem(ht::FindDialog(), IDC_FILES), nullptr) << "the dialog stays";
         });
         // Tab moves through the controls in template order, as in every dialog; on the file
-        // types, F4 drops the list, the arrows mark an item and Enter takes it.
+        // types, F4 drops the list, the arrows move the selection, as the platform moves it,
+        // while the files stay as they are until Enter takes it.
         u.Key(VK_TAB).Do([] { EXPECT_EQ(GetFocus(), GetDlgItem(Open(), IDC_FILES)); });
         u.Key(VK_TAB).Key(VK_TAB).Key(VK_F4).Key(VK_DOWN).Do([] {
             EXPECT_EQ(GetFocus(), GetDlgItem(Open(), IDC_FILE_TYPES));
-            EXPECT_EQ(Text(IDC_FILE_TYPES), "Bitmaps (*.bmp;*.dib)") << "only marked so far";
+            EXPECT_EQ(Text(IDC_FILE_TYPES), "All Files (*.*)");
+            EXPECT_NE(Text(IDC_FILE_NAME), "*.*") << "taken only when the list closes";
         });
         u.Key(VK_RETURN).Do([] {
             EXPECT_EQ(Text(IDC_FILE_TYPES), "All Files (*.*)");

@@ -402,6 +402,16 @@ void Click(Display *display, unsigned button) {
     XSync(display, False);
 }
 
+void ButtonDown(Display *display, unsigned button) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XSync(display, False);
+}
+
+void ButtonUp(Display *display, unsigned button) {
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+}
+
 void MovePointer(Display *display, int x, int y) {
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
     XSync(display, False);

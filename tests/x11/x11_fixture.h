@@ -144,7 +144,9 @@ void PressKey(Display *display, unsigned long keysym); // down and up
 void KeyDown(Display *display, unsigned long keysym);
 void KeyUp(Display *display, unsigned long keysym);
 void TypeText(Display *display, const std::string &text); // digits and lower-case letters
-void Click(Display *display, unsigned button);
+void Click(Display *display, unsigned button); // Button4 and Button5 turn the wheel a notch
+void ButtonDown(Display *display, unsigned button);
+void ButtonUp(Display *display, unsigned button);
 void MovePointer(Display *display, int x, int y);
 
 // --- grabs and the cursor ------------------------------------------------------------------

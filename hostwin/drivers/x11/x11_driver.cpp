@@ -250,6 +250,17 @@ void X11Driver::Translate(XEvent &event) {
     case ButtonRelease: {
         // A disabled window's clicks are dropped by the runtime's hit test.
         const int button = ButtonIndex(event.xbutton.button);
+        // Buttons 4 and 5 are the wheel's notches away from and towards the user: a press
+        // is a notch, the release nothing.
+        if (button < 0 && event.type == ButtonPress &&
+            (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
+            driver::InputEvent wheel;
+            wheel.at = event.xbutton.time ? event.xbutton.time : MonotonicMs();
+            wheel.kind = driver::EventKind::Wheel;
+            wheel.wheel = event.xbutton.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+            Push(std::move(wheel));
+            break;
+        }
         if (button < 0)
             break;
         // The press is where the pointer is: a move first when it got there unseen.

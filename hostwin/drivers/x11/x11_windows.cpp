@@ -49,9 +49,13 @@ driver::NativeWindow X11Driver::CreateWindow(const driver::WindowState &state,
     attributes.background_pixel = BlackPixel(display_, screen_);
     // Inside a host's window the input is the host's.
     attributes.event_mask = host_ ? ExposureMask | StructureNotifyMask : kEventMask;
+    // A pop-up that never takes the activation (a dropped list) is a menu to the windowing
+    // system: a manager would give it the keyboard, which closes it, and a place of its own.
+    const bool menu =
+        !host_ && !state.parent && (state.style & WS_POPUP) && (state.exstyle & WS_EX_NOACTIVATE);
     // Drawn straight on the root for a host, a window is kept out of the window manager's hands.
     attributes.override_redirect =
-        entry->full_screen || entry->over_full_screen || host_ == root_ ? True : False;
+        entry->full_screen || entry->over_full_screen || menu || host_ == root_ ? True : False;
     attributes.cursor = pointer_visible_ ? None : invisible_cursor_;
     // The window is of the screen's default visual whatever its parent's: a host's window may
     // be of another (a settings program's preview pane often is), and a child of another visual

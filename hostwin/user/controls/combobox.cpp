@@ -1,19 +1,24 @@
 // COMBOBOX in its drop-down-list form: a field that shows the selected item, with its arrow
-// button. Closed, the arrow keys, Home, End and a typed first letter change the selection,
-// each change telling the parent CBN_SELCHANGE; the window text is the selected item's text.
-// A click on it, F4 or Alt+Down drops the list down below it (a pop-up of the class
-// ComboLBox that never takes the activation): the pointer or the arrow keys pick an item, a
-// click or Enter takes it, Esc or the focus going elsewhere closes the list unchanged.
+// button. Closed, the arrow keys, Home, End, a typed first letter and the wheel change the
+// selection, each change telling the parent CBN_SELCHANGE; the window text is the selected
+// item's text. A press on the field or its arrow, F4, Alt+Down or Alt+Up drops the list down
+// below it (a pop-up of the class ComboLBox that never takes the activation and holds the
+// mouse while it shows). The pointer marks an item, a click (or letting go of the press that
+// dropped the list over an item) takes it; the keys move the selection itself, as on the
+// platform. Enter takes the marked item; Esc, F4, Alt+Down, Alt+Up, a click anywhere outside
+// the list and the focus going elsewhere close it leaving the selection as it stands.
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 #include "user/controls/item_list.h"
 
 #include "core/handle.h"
 #include "user/dialog_manager.h"
+#include "user/input.h"
 #include "user/window.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace hostwin::user::controls {
 
@@ -25,6 +30,7 @@ struct ComboState {
     int dropped_height = 0;  // the template's height: field and list together
     std::uint32_t popup = 0; // the dropped list, while it shows
     int hot = -1;            // the item the dropped list marks
+    int wheel = 0;           // wheel turns not yet worth a notch
 };
 
 constexpr int kMaxDroppedRows = 30;
@@ -112,6 +118,8 @@ HWND PopupOf(const ComboState &s) {
     return popup ? popup->Hwnd() : nullptr;
 }
 
+// Closes the dropped list: `take` selects the marked item; otherwise the mark goes and the
+// selection stays as it stands (the keys' moves kept, as the platform keeps them).
 void CloseUp(HWND hwnd, bool take) {
     auto w = Lookup(hwnd);
     if (!w)
@@ -121,11 +129,14 @@ void CloseUp(HWND hwnd, bool take) {
     if (!popup)
         return;
     s.popup = 0;
+    if (auto held = MouseCapture(); held && held->Hwnd() == popup)
+        SetMouseCapture(nullptr);
     DestroyWindow(popup);
     const int hot = s.hot;
-    Notify(hwnd, CBN_CLOSEUP);
+    Notify(hwnd, take ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (take && hot >= 0)
         Select(hwnd, hot);
+    Notify(hwnd, CBN_CLOSEUP);
 }
 
 void DropDown(HWND hwnd) {
@@ -165,6 +176,31 @@ void DropDown(HWND hwnd) {
     s.list.top = std::clamp(s.list.selected - rows + 1, 0, std::max(0, s.list.Count() - rows));
     if (auto p = Lookup(popup))
         Show(p, SW_SHOWNOACTIVATE);
+    SetMouseCapture(popup);
+}
+
+// Scrolls the dropped list by `rows`, its mark left where it is.
+void ScrollList(HWND hwnd, int rows) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    auto &s = States()[w->handle];
+    HWND popup = PopupOf(s);
+    if (!popup)
+        return;
+    RECT r;
+    GetClientRect(popup, &r);
+    const int shown = std::max(1, static_cast<int>((r.bottom - 2) / std::max(1, LineHeight(hwnd))));
+    s.list.top = std::clamp(s.list.top + rows, 0, std::max(0, s.list.Count() - shown));
+    InvalidateRect(popup, nullptr, TRUE);
+}
+
+// Whole wheel notches, the rest of a finer wheel's turns kept; positive is away from the user.
+int Notches(ComboState &s, WPARAM wparam) {
+    s.wheel += GET_WHEEL_DELTA_WPARAM(wparam);
+    const int notches = s.wheel / WHEEL_DELTA;
+    s.wheel -= notches * WHEEL_DELTA;
+    return notches;
 }
 
 // Moves the dropped list's mark, keeping it in view.
@@ -266,7 +302,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case WM_SYSKEYDOWN:
         if (wparam == VK_DOWN || wparam == VK_UP) {
             if (PopupOf(States()[window->handle]))
-                CloseUp(hwnd, true);
+                CloseUp(hwnd, false);
             else
                 DropDown(hwnd);
             return 0;
@@ -279,35 +315,51 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return CB_ERR; // a drop-down list shows only its items
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        // While the list shows, the list holds the mouse: a press reaches the field only
+        // when it is closed.
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
-        if (PopupOf(States()[window->handle]))
-            CloseUp(hwnd, false);
-        else
+        if (Lookup(hwnd) && GetFocus() == hwnd)
             DropDown(hwnd);
         return 0;
+    case WM_MOUSEWHEEL: {
+        auto &state = States()[window->handle];
+        const int notches = Notches(state, wparam);
+        if (notches == 0)
+            return 0;
+        if (PopupOf(state)) {
+            UINT lines = 3;
+            SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+            ScrollList(hwnd, -notches * static_cast<int>(lines));
+        } else if (state.list.Count() > 0) {
+            Select(hwnd, std::max(0, state.list.selected - notches));
+        }
+        return 0;
+    }
     case WM_KEYDOWN: {
         auto &state = States()[window->handle];
         if (wparam == VK_F4) {
             if (PopupOf(state))
-                CloseUp(hwnd, true);
+                CloseUp(hwnd, false);
             else
                 DropDown(hwnd);
             return 0;
         }
         if (PopupOf(state)) {
+            // The keys move the selection itself, the mark with it.
+            std::optional<int> to;
             switch (wparam) {
             case VK_UP:
-                MoveHot(hwnd, state.hot - 1);
+                to = state.hot - 1;
                 break;
             case VK_DOWN:
-                MoveHot(hwnd, state.hot + 1);
+                to = state.hot + 1;
                 break;
             case VK_HOME:
-                MoveHot(hwnd, 0);
+                to = 0;
                 break;
             case VK_END:
-                MoveHot(hwnd, state.list.Count() - 1);
+                to = state.list.Count() - 1;
                 break;
             case VK_RETURN:
                 CloseUp(hwnd, true);
@@ -317,6 +369,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
                 break;
             default:
                 break;
+            }
+            if (to) {
+                MoveHot(hwnd, *to);
+                Select(hwnd, States()[window->handle].hot);
             }
             return 0;
         }
@@ -419,25 +475,62 @@ void PaintList(HWND popup) {
 
 } // namespace
 
+namespace {
+
+// The item under a point of the dropped list (client coordinates, which lie outside it while
+// it holds the mouse); -1 outside the list or past its items.
+int ItemUnder(HWND popup, LPARAM lparam) {
+    RECT r;
+    GetClientRect(popup, &r);
+    const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    return PtInRect(&r, at) ? RowAt(popup, at.y) : -1;
+}
+
+bool Inside(HWND popup, LPARAM lparam) {
+    RECT r;
+    GetClientRect(popup, &r);
+    return PtInRect(&r, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}) != FALSE;
+}
+
+ComboState *StateOfCombo(HWND popup) {
+    auto combo = Lookup(ComboOf(popup));
+    return combo ? &States()[combo->handle] : nullptr;
+}
+
+} // namespace
+
 LRESULT CALLBACK ComboListProc(HWND popup, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_MOUSEMOVE: {
-        const int row = RowAt(popup, GET_Y_LPARAM(lparam));
+        const int row = ItemUnder(popup, lparam);
         if (row >= 0)
             MoveHot(ComboOf(popup), row);
         return 0;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A press anywhere outside the list (the field and its arrow too) closes it as it was.
+        if (!Inside(popup, lparam))
+            CloseUp(ComboOf(popup), false);
+        return 0;
     case WM_LBUTTONUP: {
-        const int row = RowAt(popup, GET_Y_LPARAM(lparam));
+        // Letting go over an item takes it, also at the end of the press that dropped the
+        // list; anywhere else (the press on the field ending) the list stays open.
         HWND combo = ComboOf(popup);
+        const int row = ItemUnder(popup, lparam);
         if (row >= 0) {
             MoveHot(combo, row);
             CloseUp(combo, true);
         }
         return 0;
     }
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse: the list cannot be used any more.
+        if (ComboState *s = StateOfCombo(popup); s && s->popup == core::HandleValue(popup))
+            CloseUp(ComboOf(popup), false);
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:

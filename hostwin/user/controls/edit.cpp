@@ -279,7 +279,32 @@ std::size_t IndexAt(const Window &window, const EditState &s, int x) {
     return shown.size();
 }
 
-void Click(HWND hwnd, LPARAM lparam, bool whole) {
+bool Blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The word a double click at the boundary `at` takes, as the platform's edit box takes it: the
+// one the character before the boundary belongs to, with the blanks after it; a word also ends
+// after a hyphen.
+std::pair<std::size_t, std::size_t> WordAt(std::string_view text, std::size_t at) {
+    if (text.empty())
+        return {0, 0};
+    const std::size_t inside = std::min(at > 0 ? at - 1 : 0, text.size() - 1);
+    // Whether a word starts at i (i > 0): after blanks or a hyphen, at a character that is
+    // not a blank.
+    auto starts = [&](std::size_t i) {
+        return !Blank(text[i]) && (Blank(text[i - 1]) || text[i - 1] == '-');
+    };
+    std::size_t from = inside;
+    while (from > 0 && !starts(from))
+        --from;
+    std::size_t to = inside + 1;
+    while (to < text.size() && !starts(to))
+        ++to;
+    return {from, to};
+}
+
+void Click(HWND hwnd, LPARAM lparam, bool word) {
     auto window = Lookup(hwnd);
     if (!window)
         return;
@@ -290,9 +315,11 @@ void Click(HWND hwnd, LPARAM lparam, bool whole) {
         return;
     EditState &s = StateOf(*window);
     const std::size_t length = window->title.size();
-    if (whole) {
-        s.anchor = 0;
-        s.caret = length;
+    if (word) {
+        const auto [from, to] =
+            WordAt(Shown(*window), std::min(IndexAt(*window, s, GET_X_LPARAM(lparam)), length));
+        s.anchor = from;
+        s.caret = to;
     } else {
         s.caret = std::min(IndexAt(*window, s, GET_X_LPARAM(lparam)), length);
         if (!KeyIsDown(VK_SHIFT))

@@ -2,16 +2,19 @@
 // dialog's procedure) acts on the selection; the arrow keys, Page Up/Down, Home, End and a
 // typed first letter move it. With LBS_NOTIFY the parent hears of changes and double clicks.
 // With WS_VSCROLL a scroll bar shows while the items do not all fit: its arrows scroll by an
-// item, its track above or below the thumb by a page.
+// item, its track above or below the thumb by a page, and the thumb follows the pointer while
+// it is dragged. The mouse wheel scrolls by SPI_GETWHEELSCROLLLINES items a notch.
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 #include "user/controls/item_list.h"
 
 #include "user/dialog_manager.h"
+#include "user/input.h"
 #include "user/window.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace hostwin::user::controls {
 
@@ -20,6 +23,8 @@ namespace {
 struct ListState {
     ItemList list;
     bool focused = false;
+    std::optional<int> grip; // while the thumb is dragged: where it was taken, from its top
+    int wheel = 0;           // wheel turns not yet worth a line
 };
 
 std::map<std::uint32_t, ListState> &States() {
@@ -116,6 +121,44 @@ void Select(HWND hwnd, int index, bool notify) {
         Notify(hwnd, LBN_SELCHANGE);
 }
 
+void ScrollTo(HWND hwnd, ItemList &list, int top) {
+    auto w = Lookup(hwnd);
+    if (!w)
+        return;
+    top = std::clamp(top, 0, std::max(0, list.Count() - Rows(*w)));
+    if (top == list.top)
+        return;
+    list.top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The thumb, taken `grip` pixels below its top, follows the pointer at `y`: the first item
+// shown is the one whose thumb place lies nearest.
+void DragThumb(HWND hwnd, ListState &s, int y) {
+    auto w = Lookup(hwnd);
+    if (!w || !s.grip)
+        return;
+    const BarParts p = PartsOf(*w, s.list);
+    const int track = static_cast<int>(p.down.top - p.up.bottom);
+    const int thumb = static_cast<int>(p.thumb.bottom - p.thumb.top);
+    const int range = std::max(1, s.list.Count() - Rows(*w));
+    const int room = std::max(1, track - thumb);
+    const int at = std::clamp(y - *s.grip - static_cast<int>(p.up.bottom), 0, room);
+    ScrollTo(hwnd, s.list, (at * range + room / 2) / room);
+}
+
+// Whole notches, and the rest of a finer wheel's turns kept for the next, times the lines a
+// notch: positive turns (away from the user) scroll up.
+void Wheel(HWND hwnd, ListState &s, int delta) {
+    UINT lines = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    s.wheel += delta;
+    const int notches = s.wheel / WHEEL_DELTA;
+    s.wheel -= notches * WHEEL_DELTA;
+    if (notches != 0)
+        ScrollTo(hwnd, s.list, s.list.top - notches * static_cast<int>(lines));
+}
+
 int IndexAt(const Window &w, const ItemList &list, int y) {
     const int row = (y - Inset(w)) / std::max(1, LineHeight(w.Hwnd()));
     const int index = list.top + row;
@@ -197,22 +240,26 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             SetFocus(hwnd);
         if (!(window = Lookup(hwnd)))
             return 0;
-        auto &list = States()[window->handle].list;
+        auto &state = States()[window->handle];
+        auto &list = state.list;
         const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
         const RECT bar = BarOf(*window);
         if (HasBar(*window, list) && PtInRect(&bar, at)) {
             const BarParts p = PartsOf(*window, list);
             const int rows = Rows(*window);
-            if (at.y < p.up.bottom)
-                --list.top;
-            else if (at.y >= p.down.top)
-                ++list.top;
-            else if (at.y < p.thumb.top)
-                list.top -= rows;
-            else if (at.y >= p.thumb.bottom)
-                list.top += rows;
-            list.top = std::clamp(list.top, 0, std::max(0, list.Count() - rows));
-            InvalidateRect(hwnd, nullptr, TRUE);
+            if (at.y < p.up.bottom) {
+                ScrollTo(hwnd, list, list.top - 1);
+            } else if (at.y >= p.down.top) {
+                ScrollTo(hwnd, list, list.top + 1);
+            } else if (at.y < p.thumb.top) {
+                ScrollTo(hwnd, list, list.top - rows);
+            } else if (at.y >= p.thumb.bottom) {
+                ScrollTo(hwnd, list, list.top + rows);
+            } else {
+                // The thumb is held: the pointer is followed wherever it goes until let go.
+                state.grip = at.y - static_cast<int>(p.thumb.top);
+                SetMouseCapture(hwnd);
+            }
             return 0;
         }
         const int index = IndexAt(*window, list, at.y);
@@ -222,6 +269,22 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             Notify(hwnd, LBN_DBLCLK);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (auto &s = States()[window->handle]; s.grip && (wparam & MK_LBUTTON))
+            DragThumb(hwnd, s, GET_Y_LPARAM(lparam));
+        return 0;
+    case WM_LBUTTONUP:
+        if (States()[window->handle].grip) {
+            States()[window->handle].grip.reset();
+            SetMouseCapture(nullptr);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        States()[window->handle].grip.reset();
+        return 0;
+    case WM_MOUSEWHEEL:
+        Wheel(hwnd, States()[window->handle], GET_WHEEL_DELTA_WPARAM(wparam));
+        return 0;
     case WM_KEYDOWN: {
         const auto &s = States()[window->handle];
         const int rows = Rows(*window);
