@@ -17,6 +17,12 @@
 
 #include "drivers/headless/png.h"
 
+namespace hostwin::core {
+// Linked with the testing API: the runtime keeps what tests read (core/testing_linked.h).
+extern const bool kTestingApiLinked;
+extern const bool kTestingApiLinked = true;
+} // namespace hostwin::core
+
 namespace hostwin::testing {
 
 void SetScreenSize(int width, int height) {

@@ -6,6 +6,7 @@
 #include "drivers/audio/recorder.h"
 
 #include "core/runtime.h"
+#include "core/testing_linked.h"
 #include "drivers/driver.h"
 
 #include <hostwin/testing.h>
@@ -74,6 +75,7 @@ class RecorderOutput final : public winmm::SoundOutput {
         }
         // The default sound has no samples of ours to read: it is recorded, not played out.
         record.sounding = record.frames > 0;
+        KeepRoomForOne();
         records_.push_back(record);
         if (!record.sounding)
             return;
@@ -127,6 +129,15 @@ class RecorderOutput final : public winmm::SoundOutput {
     }
 
   private:
+    // Only a test reads the records, and reads the recent ones: without the testing API only
+    // the last one is kept (it may still be playing), with it the last kKeptRecords.
+    static constexpr std::size_t kKeptRecords = 4096;
+    void KeepRoomForOne() {
+        const std::size_t keep = core::TestingApiLinked() ? kKeptRecords - 1 : 0;
+        if (records_.size() > keep)
+            records_.erase(records_.begin(), records_.end() - keep);
+    }
+
     struct Current {
         winmm::Wave wave;
         bool loop = false;

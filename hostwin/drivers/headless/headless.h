@@ -18,6 +18,11 @@ namespace hostwin::backend {
 // Reads HOSTWIN_SCREEN, HOSTWIN_INPUT, HOSTWIN_RUN_MS, HOSTWIN_FRAMES_DIR, HOSTWIN_FRAME_MS.
 void InitFromEnvironment();
 
+// The virtual clock is for tests, which ask for it: a run length, a scripted input, frames
+// written at set times, HOSTWIN_CLOCK=virtual, or the testing API in the process. A person's
+// run without a display keeps the real clock and sleeps between timers.
+bool TestAsksForVirtualClock();
+
 // --- virtual clock -------------------------------------------------------------------------
 std::uint64_t Now();
 // Moves the clock forward to `t` (never back), writing the frames that fall in between.

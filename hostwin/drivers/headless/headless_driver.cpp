@@ -1,6 +1,9 @@
-// The headless driver: no display. Windows live only in the runtime's framebuffers, the clock
-// is virtual and jumps to the next thing to happen, and input comes from the test script.
+// The headless driver: no display. Windows live only in the runtime's framebuffers. For a
+// test the clock is virtual and jumps to the next thing to happen, and input comes from the
+// test script; for a person's run the clock is the real one and the program sleeps between
+// timers, as on a display.
 #include "drivers/bootstrap.h"
+#include "core/testing_linked.h"
 #include "drivers/headless/headless.h"
 
 namespace hostwin::backend {
@@ -13,19 +16,24 @@ constexpr int kIdleRoundsBeforeGivingUp = 1000;
 
 class HeadlessDriver final : public driver::Driver, public driver::Testing {
   public:
+    explicit HeadlessDriver(bool virtual_clock) : virtual_clock_(virtual_clock) {}
+
     const char *Name() const override {
         return "headless";
     }
+    // Only a test reads the journal; a run left going for hours would grow it without end.
     bool KeepsJournal() const override {
-        return true;
+        return core::TestingApiLinked();
     }
     std::uint64_t Now() override {
-        return backend::Now();
+        return virtual_clock_ ? backend::Now() : Driver::Now();
     }
     bool ClockIsVirtual() const override {
-        return true;
+        return virtual_clock_;
     }
     void Wait(std::optional<std::uint64_t> deadline, bool first) override {
+        if (!virtual_clock_)
+            return Driver::Wait(deadline, first);
         if (first)
             idle_rounds_ = 0;
         auto next = deadline;
@@ -41,6 +49,8 @@ class HeadlessDriver final : public driver::Driver, public driver::Testing {
         Idle();
     }
     void Sleep(std::uint64_t ms) override {
+        if (!virtual_clock_)
+            return Driver::Sleep(ms);
         AdvanceTo(backend::Now() + ms);
     }
     std::optional<driver::InputEvent> TakeDueEvent(std::uint64_t now) override {
@@ -57,6 +67,7 @@ class HeadlessDriver final : public driver::Driver, public driver::Testing {
     }
 
   private:
+    const bool virtual_clock_;
     int idle_rounds_ = 0;
 };
 
@@ -72,7 +83,7 @@ const Bootstrap kHeadlessBootstrap = {
     [] { return Claim::Fallback; },
     [](std::string &) -> std::unique_ptr<Driver> {
         backend::InitFromEnvironment();
-        return std::make_unique<backend::HeadlessDriver>();
+        return std::make_unique<backend::HeadlessDriver>(backend::TestAsksForVirtualClock());
     },
 };
 

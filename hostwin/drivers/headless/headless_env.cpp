@@ -1,12 +1,14 @@
 // The environment that lets a black-box test run a real program binary headless.
 #include "drivers/headless/headless.h"
 #include "drivers/headless/headless_frames.h"
+#include "core/testing_linked.h"
 #include "core/text.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hostwin::backend {
@@ -138,6 +140,16 @@ void ParseEntry(const std::string &entry, std::uint64_t origin) {
 }
 
 } // namespace
+
+bool TestAsksForVirtualClock() {
+    if (core::TestingApiLinked())
+        return true;
+    for (const char *name : {"HOSTWIN_RUN_MS", "HOSTWIN_INPUT", "HOSTWIN_FRAMES_DIR"})
+        if (const char *value = std::getenv(name); value && *value)
+            return true;
+    const char *clock = std::getenv("HOSTWIN_CLOCK");
+    return clock && std::string_view(clock) == "virtual";
+}
 
 void InitFromEnvironment() {
     if (const char *screen = std::getenv("HOSTWIN_SCREEN")) {
