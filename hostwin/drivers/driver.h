@@ -45,6 +45,7 @@ enum class EventKind {
     Gone,   // `window`'s native parent went away
     End,    // the host's window went away: close and exit
     Ran,    // the driver did something of its own (a test's scripted call): look again
+    Screen, // the screen (a host's window) changed size from `rect` to x by y
 };
 
 struct InputEvent {
@@ -52,7 +53,7 @@ struct InputEvent {
     // millisecond clock (only differences between two inputs count).
     std::uint64_t at = 0;
     EventKind kind = EventKind::Ran;
-    int x = 0, y = 0;         // Move: screen position
+    int x = 0, y = 0;         // Move: screen position; Screen: its new size
     UINT vk = 0;              // Key
     bool down = false;        // Key, Button
     bool alt = false;         // Key
@@ -61,7 +62,7 @@ struct InputEvent {
     int button = 0;           // Button: 0 left, 1 right, 2 middle
     int wheel = 0;            // Wheel: WHEEL_DELTA a notch, positive away from the user
     std::uint32_t window = 0; // Close, Focus, Placed, Posted, Gone: the runtime's handle
-    RECT rect{};              // Placed
+    RECT rect{};              // Placed; Screen: the screen before
     UINT message = 0;         // Posted
     WPARAM wparam = 0;        // Posted
     LPARAM lparam = 0;        // Posted

@@ -178,6 +178,30 @@ void DeliverWheel(int delta) {
     std::exit(0);
 }
 
+// The screen (a host's window) changed size: a top-level window that covered it covers it
+// again, and every top-level window is told, as the platform tells them of a new display mode.
+void ScreenChanged(const driver::InputEvent &event) {
+    const RECT &before = event.rect;
+    const RECT now{0, 0, event.x, event.y};
+    const std::vector<std::uint32_t> order = TopLevelOrder();
+    for (auto handle : order) {
+        auto window = LookupValue(handle);
+        if (!window || window->IsChild() || window->state != WindowState::Alive)
+            continue;
+        const RECT &r = window->rect;
+        if (r.left <= before.left && r.top <= before.top && r.right >= before.right &&
+            r.bottom >= before.bottom)
+            MoveTo(window, now, SIZE_RESTORED);
+    }
+    const HDC screen = GetDC(nullptr);
+    const WPARAM bits = static_cast<WPARAM>(GetDeviceCaps(screen, BITSPIXEL));
+    ReleaseDC(nullptr, screen);
+    for (auto handle : order)
+        if (auto window = LookupValue(handle);
+            window && !window->IsChild() && window->state == WindowState::Alive)
+            SendMessageA(window->Hwnd(), WM_DISPLAYCHANGE, bits, MAKELPARAM(event.x, event.y));
+}
+
 // What the windowing system says of one window.
 void DeliverWindowEvent(const driver::InputEvent &event) {
     auto window = LookupValue(event.window);
@@ -376,6 +400,9 @@ bool DeliverDueInput() {
         break;
     case driver::EventKind::End:
         EndSession();
+        break;
+    case driver::EventKind::Screen:
+        ScreenChanged(*event);
         break;
     default:
         DeliverWindowEvent(*event);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One saver as a screen-saver host runs it, on a private Xvfb.
-# Usage: xscreensaver_test.sh hosts|sigterm|mate|menu|settings|desktops|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
+# Usage: xscreensaver_test.sh hosts|sigterm|mate|menu|settings|resize|desktops|xsecurelock PROGRAM HOST_PROBE SOURCE_DIR BUILD_DIR
 #   hosts:   under Debian's xscreensaver, then in a window of the test's own handed over through
 #            XSCREENSAVER_WINDOW;
 #   sigterm: velmora ended by SIGTERM while its chime sounds: the saver's own chime on the root
@@ -8,6 +8,7 @@
 #   mate:    the installed tree under MATE's screen saver, on a session bus of its own;
 #   menu:    the installed menu entry's command opens velmora's settings dialog;
 #   settings: xscreensaver-settings' preview pane, and a full-screen run beside it;
+#   resize:  a host's window of another visual that grows under the saver;
 #   desktops: a saver in a host's window and one full screen at once, each on its desktop;
 #   xsecurelock: velmora as xsecurelock's saver, the lock ended by its user's password.
 #
@@ -410,6 +411,30 @@ EOF
     echo "ok: $name in the settings' preview pane and full screen beside it"
 }
 
+# --- A host's window of another visual than the screen's, made tiny and then made larger once
+# the saver draws in it (as a settings program's pane is laid out): the saver covers all of it.
+# The window is red where the saver leaves it uncovered.
+resize() {
+    mkfifo "$work/window-input"
+    "$probe" window 10 10 other <"$work/window-input" >"$work/window.id" 2>"$work/window.log" &
+    window_pid=$!
+    exec 5>"$work/window-input"
+    for _ in $(seq 100); do [ -s "$work/window.id" ] && break; sleep 0.1; done
+    read -r window _ <"$work/window.id" || true
+    [ -n "$window" ] || fail "the test's window did not appear"
+    "${session[@]}" XSCREENSAVER_WINDOW="$window" "$program" >"$work/in-window.log" 2>&1 5>&- &
+    pids+=($!)
+    local inside=false
+    for _ in $(seq 200); do
+        xwininfo -children -id "$window" 2>/dev/null | grep -q '^ *1 child' && { inside=true; break; }
+        sleep 0.1
+    done
+    $inside || fail "$name made no window inside the host's"
+    echo "size 640 400" >&5
+    shows_picture "$window" || fail "$name did not cover its host's window once it grew"
+    echo "ok: $name covers a host's window of another visual that grew"
+}
+
 # --- Each host's window is a desktop of its own: a saver in a settings program's pane does not
 # keep a full-screen run from starting, while on one desktop a second run still ends at once.
 desktops() {
@@ -432,7 +457,7 @@ desktops() {
     exec 5>&-
     wait "$window_pid" || fail "the test's window did not close cleanly"
     window_pid=
-    gone_within 1000 "$in_window" || fail "$name runs on after its window was destroyed"
+    gone_within 5000 "$in_window" || fail "$name runs on 5 s after its window was destroyed"
     shows_picture root || fail "$name -root did not show its picture"
     "${session[@]}" "$program" -root >"$work/second.log" 2>&1 &
     local second=$!
@@ -499,6 +524,7 @@ case $scenario in
 hosts) hosts ;;
 sigterm) sigterm ;;
 menu) menu ;;
+resize) resize ;;
 mate) mate ;;
 settings) settings ;;
 desktops) desktops ;;

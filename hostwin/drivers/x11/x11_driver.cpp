@@ -315,7 +315,16 @@ void X11Driver::Translate(XEvent &event) {
         break;
     case ConfigureNotify:
         if (host_ && event.xconfigure.window == host_) {
+            const POINT before = host_size_;
             host_size_ = {event.xconfigure.width, event.xconfigure.height};
+            if (before.x != host_size_.x || before.y != host_size_.y) {
+                driver::InputEvent sized;
+                sized.kind = driver::EventKind::Screen;
+                sized.x = host_size_.x;
+                sized.y = host_size_.y;
+                sized.rect = {0, 0, before.x, before.y};
+                Push(sized);
+            }
             break;
         }
         if (NativeEntry *entry = Find(event.xconfigure.window);
