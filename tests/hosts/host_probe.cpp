@@ -300,6 +300,22 @@ void Press(Display *d, KeySym keysym) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
+int ViewableTopLevels(Display *d) {
+    Window root_return = 0, parent_return = 0, *children = nullptr;
+    unsigned count = 0;
+    int viewable = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
+            ++viewable;
+    }
+    if (children)
+        XFree(children);
+    return viewable;
+}
+
 int Type() {
     std::string line;
     for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
@@ -308,14 +324,23 @@ int Type() {
     if (!display)
         return 2;
     Display *d = display.get();
+    // Windows come and go while they are counted.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     for (char c : line)
         if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
             std::fprintf(stderr, "host_probe: only lower-case letters and digits are typed\n");
             return 2;
         }
+    // The prompt is a window of its own that comes up when a key wakes it: typed before it is
+    // there, the first keys are lost. One already up makes no new window: then, after the
+    // bound, the keys go to it.
+    const int before = ViewableTopLevels(d);
     Press(d, XK_Shift_L);
-    // The prompt takes a moment to come up and to hold the keyboard.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ViewableTopLevels(d) <= before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // It takes the keyboard just after it shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (char c : line)
         Press(d, XStringToKeysym(std::string(1, c).c_str()));
     Press(d, XK_Return);

@@ -67,11 +67,13 @@ cp "$source"/resources/install/Velmora.bmp "$source"/resources/install/Velmply.w
     "$prefix/share/hostwin/drive_c/Program Files/Velmora/"
 chmod -R a+rX "$prefix"
 
-# The processes of our copy of the program, whoever started them.
+# The processes of our copy of the program, whoever started them: of its path, and with this
+# run's home (a host in a mount namespace gives its programs a path that other runs share).
 savers() {
     local entry
     for entry in /proc/[0-9]*; do
-        [ "$(readlink "$entry/exe" 2>/dev/null)" = "$program" ] && echo "${entry#/proc/}"
+        [ "$(readlink "$entry/exe" 2>/dev/null)" = "$program" ] &&
+            grep -qz "^HOME=$work/" "$entry/environ" 2>/dev/null && echo "${entry#/proc/}"
     done
     return 0
 }
