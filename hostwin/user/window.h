@@ -15,6 +15,13 @@
 namespace hostwin::user {
 
 struct ThreadQueue;
+namespace controls {
+struct ControlState;
+}
+// Keeps window.h free of the controls' types; the state's owner frees it.
+struct ControlStateDeleter {
+    void operator()(controls::ControlState *state) const;
+};
 
 struct WindowClass {
     std::string name;
@@ -59,6 +66,8 @@ struct Window {
     HMENU menu = nullptr; // a child's identifier
     LONG_PTR user_data = 0;
     std::vector<BYTE> extra;
+    // A system control's own state; the extra bytes show the program a pointer to it.
+    std::unique_ptr<controls::ControlState, ControlStateDeleter> control_state;
     WindowState state = WindowState::Creating;
     bool has_update = false;
     RECT update{}; // bounding box of the invalid part of the client area

@@ -149,6 +149,8 @@ void FaultInsideRuntimeLock();
 void SetAllocationCeiling(std::size_t bytes);
 // Global memory blocks not yet freed, and files opened with _lopen or _lcreat not yet closed.
 int LiveGlobalBlocks();
+// States the system controls (buttons, edit boxes, lists, combo boxes) hold for their windows.
+std::size_t LiveControlStates();
 int OpenFiles();
 
 // --- dialogs, message boxes, help, the open-file dialog (user/dialog*, comdlg) ----------

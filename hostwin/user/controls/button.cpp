@@ -1,13 +1,12 @@
 // BUTTON: push buttons (the default one drawn with a heavier frame), check boxes, radio
 // buttons and group boxes. A click is a press and a release over the button, the space bar
 // pressed and released while it has the focus, BM_CLICK, or its mnemonic in a dialog.
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 
 #include "user/dialog_manager.h"
 #include "user/window.h"
-
-#include <map>
 
 namespace hostwin::user::controls {
 
@@ -18,11 +17,6 @@ struct ButtonState {
     bool focused = false;
     UINT check = BST_UNCHECKED;
 };
-
-std::map<std::uint32_t, ButtonState> &States() {
-    static auto *states = new std::map<std::uint32_t, ButtonState>();
-    return *states;
-}
 
 DWORD TypeOf(const Window &window) {
     return window.style & BS_TYPEMASK;
@@ -45,7 +39,7 @@ void Clicked(HWND hwnd) {
     auto window = Lookup(hwnd);
     if (!window || (window->style & WS_DISABLED))
         return;
-    auto &s = States()[window->handle];
+    auto &s = StateOf<ButtonState>(*window);
     switch (TypeOf(*window)) {
     case BS_AUTOCHECKBOX:
         s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
@@ -62,7 +56,7 @@ void Clicked(HWND hwnd) {
                  other = GetNextDlgGroupItem(parent->Hwnd(), other, FALSE)) {
                 auto o = Lookup(other);
                 if (o && o->cls == window->cls && TypeOf(*o) == BS_AUTORADIOBUTTON) {
-                    States()[o->handle].check = BST_UNCHECKED;
+                    StateOf<ButtonState>(*o).check = BST_UNCHECKED;
                     Repaint(other);
                 }
             }
@@ -80,7 +74,7 @@ void SetPressed(HWND hwnd, bool pressed) {
     auto window = Lookup(hwnd);
     if (!window)
         return;
-    auto &s = States()[window->handle];
+    auto &s = StateOf<ButtonState>(*window);
     if (s.pressed != pressed) {
         s.pressed = pressed;
         Repaint(hwnd);
@@ -106,7 +100,7 @@ void Paint(HWND hwnd) {
     if (!dc)
         return;
     if (auto window = Lookup(hwnd)) {
-        const auto &s = States()[window->handle];
+        const auto &s = StateOf<ButtonState>(*window);
         RECT r{0, 0, window->Width(), window->Height()};
         const DWORD type = TypeOf(*window);
         const bool disabled = (window->style & WS_DISABLED) != 0;
@@ -191,10 +185,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         return result;
     switch (message) {
     case WM_CREATE:
-        States()[window->handle] = ButtonState{};
+        StateOf<ButtonState>(*window) = ButtonState{};
         return 0;
     case WM_NCDESTROY:
-        States().erase(window->handle);
+        FreeState(*window);
         ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
@@ -210,7 +204,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         SetPressed(hwnd, true);
         return 0;
     case WM_LBUTTONUP: {
-        const bool was_pressed = States()[window->handle].pressed;
+        const bool was_pressed = StateOf<ButtonState>(*window).pressed;
         SetPressed(hwnd, false);
         if (was_pressed && Inside(*window, lparam))
             Clicked(hwnd);
@@ -221,7 +215,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
             SetPressed(hwnd, true);
         return 0;
     case WM_KEYUP:
-        if (wparam == VK_SPACE && States()[window->handle].pressed) {
+        if (wparam == VK_SPACE && StateOf<ButtonState>(*window).pressed) {
             SetPressed(hwnd, false);
             Clicked(hwnd);
         }
@@ -237,13 +231,13 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         }
         return 0;
     case BM_GETCHECK:
-        return States()[window->handle].check;
+        return StateOf<ButtonState>(*window).check;
     case BM_SETCHECK:
-        States()[window->handle].check = static_cast<UINT>(wparam) & 3;
+        StateOf<ButtonState>(*window).check = static_cast<UINT>(wparam) & 3;
         Repaint(hwnd);
         return 0;
     case BM_GETSTATE: {
-        const auto &s = States()[window->handle];
+        const auto &s = StateOf<ButtonState>(*window);
         return s.check | (s.pressed ? BST_PUSHED : 0) | (s.focused ? BST_FOCUS : 0);
     }
     case BM_SETSTATE:
@@ -255,13 +249,13 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
             Repaint(hwnd);
         return 0;
     case WM_SETFOCUS:
-        States()[window->handle].focused = true;
+        StateOf<ButtonState>(*window).focused = true;
         dialog::NoteFocus(hwnd);
         Repaint(hwnd);
         return 0;
     case WM_KILLFOCUS:
-        States()[window->handle].focused = false;
-        States()[window->handle].pressed = false;
+        StateOf<ButtonState>(*window).focused = false;
+        StateOf<ButtonState>(*window).pressed = false;
         Repaint(hwnd);
         return 0;
     case WM_SETTEXT:

@@ -7,6 +7,7 @@
 // dropped the list over an item) takes it; the keys move the selection itself, as on the
 // platform. Enter takes the marked item; Esc, F4, Alt+Down, Alt+Up, a click anywhere outside
 // the list and the focus going elsewhere close it leaving the selection as it stands.
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 #include "user/controls/item_list.h"
@@ -17,7 +18,6 @@
 #include "user/window.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace hostwin::user::controls {
@@ -34,11 +34,6 @@ struct ComboState {
 };
 
 constexpr int kMaxDroppedRows = 30;
-
-std::map<std::uint32_t, ComboState> &States() {
-    static auto *states = new std::map<std::uint32_t, ComboState>();
-    return *states;
-}
 
 // The list-box message a combo-box message stands for; 0 for none.
 UINT AsListMessage(UINT message) {
@@ -88,7 +83,7 @@ void Select(HWND hwnd, int index) {
     auto w = Lookup(hwnd);
     if (!w)
         return;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ComboState>(*w);
     if (s.list.Count() == 0)
         return;
     index = std::clamp(index, 0, s.list.Count() - 1);
@@ -105,7 +100,7 @@ void FitHeight(HWND hwnd) {
     if (!w)
         return;
     RECT r = w->rect;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ComboState>(*w);
     if (s.dropped_height == 0)
         s.dropped_height = w->Height();
     r.bottom = r.top + LineHeight(hwnd) + 8;
@@ -124,7 +119,7 @@ void CloseUp(HWND hwnd, bool take) {
     auto w = Lookup(hwnd);
     if (!w)
         return;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ComboState>(*w);
     HWND popup = PopupOf(s);
     if (!popup)
         return;
@@ -143,7 +138,7 @@ void DropDown(HWND hwnd) {
     auto w = Lookup(hwnd);
     if (!w)
         return;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ComboState>(*w);
     if (PopupOf(s) || (w->style & WS_DISABLED))
         return;
     Notify(hwnd, CBN_DROPDOWN);
@@ -184,7 +179,7 @@ void ScrollList(HWND hwnd, int rows) {
     auto w = Lookup(hwnd);
     if (!w)
         return;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ComboState>(*w);
     HWND popup = PopupOf(s);
     if (!popup)
         return;
@@ -208,7 +203,7 @@ void MoveHot(HWND hwnd, int to) {
     auto w = Lookup(hwnd);
     if (!w)
         return;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ComboState>(*w);
     HWND popup = PopupOf(s);
     if (!popup || s.list.Count() == 0)
         return;
@@ -229,7 +224,7 @@ void Paint(HWND hwnd) {
     if (!dc)
         return;
     if (auto w = Lookup(hwnd)) {
-        const auto &s = States()[w->handle];
+        const auto &s = StateOf<ComboState>(*w);
         const RECT r{0, 0, w->Width(), w->Height()};
         const bool enabled = !(w->style & WS_DISABLED);
         Fill(dc, r, enabled ? Sys(COLOR_WINDOW) : Sys(COLOR_BTNFACE));
@@ -269,7 +264,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return result;
     }
     if (const UINT lb = AsListMessage(message)) {
-        auto &s = States()[window->handle];
+        auto &s = StateOf<ComboState>(*window);
         bool changed = false;
         const int before = s.list.selected;
         LRESULT result =
@@ -280,19 +275,19 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     }
     switch (message) {
     case WM_CREATE:
-        States()[window->handle] = ComboState{};
+        StateOf<ComboState>(*window) = ComboState{};
         FitHeight(hwnd);
         return 0;
     case WM_NCDESTROY:
-        States().erase(window->handle);
+        FreeState(*window);
         ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         // A dropped list takes Enter and Esc itself.
         return DLGC_WANTARROWS | DLGC_WANTCHARS |
-               (PopupOf(States()[window->handle]) ? DLGC_WANTMESSAGE : 0);
+               (PopupOf(StateOf<ComboState>(*window)) ? DLGC_WANTMESSAGE : 0);
     case CB_GETDROPPEDSTATE:
-        return PopupOf(States()[window->handle]) ? TRUE : FALSE;
+        return PopupOf(StateOf<ComboState>(*window)) ? TRUE : FALSE;
     case CB_SHOWDROPDOWN:
         if (wparam)
             DropDown(hwnd);
@@ -301,7 +296,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return TRUE;
     case WM_SYSKEYDOWN:
         if (wparam == VK_DOWN || wparam == VK_UP) {
-            if (PopupOf(States()[window->handle]))
+            if (PopupOf(StateOf<ComboState>(*window)))
                 CloseUp(hwnd, false);
             else
                 DropDown(hwnd);
@@ -323,7 +318,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             DropDown(hwnd);
         return 0;
     case WM_MOUSEWHEEL: {
-        auto &state = States()[window->handle];
+        auto &state = StateOf<ComboState>(*window);
         const int notches = Notches(state, wparam);
         if (notches == 0)
             return 0;
@@ -337,7 +332,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     }
     case WM_KEYDOWN: {
-        auto &state = States()[window->handle];
+        auto &state = StateOf<ComboState>(*window);
         if (wparam == VK_F4) {
             if (PopupOf(state))
                 CloseUp(hwnd, false);
@@ -372,7 +367,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             }
             if (to) {
                 MoveHot(hwnd, *to);
-                Select(hwnd, States()[window->handle].hot);
+                Select(hwnd, StateOf<ComboState>(*window).hot);
             }
             return 0;
         }
@@ -390,7 +385,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             Select(hwnd, 0);
             break;
         case VK_END:
-            Select(hwnd, States()[window->handle].list.Count() - 1);
+            Select(hwnd, StateOf<ComboState>(*window).list.Count() - 1);
             break;
         default:
             break;
@@ -401,7 +396,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         const char c = static_cast<char>(wparam & 0xFF);
         if (static_cast<unsigned char>(c) < 0x20)
             return 0;
-        const auto &list = States()[window->handle].list;
+        const auto &list = StateOf<ComboState>(*window).list;
         const int found = list.Find(std::string_view(&c, 1), list.selected, false);
         if (found >= 0)
             Select(hwnd, found);
@@ -413,7 +408,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             CloseUp(hwnd, false);
         if (!(window = Lookup(hwnd)))
             return 0;
-        States()[window->handle].focused = message == WM_SETFOCUS;
+        StateOf<ComboState>(*window).focused = message == WM_SETFOCUS;
         if (message == WM_SETFOCUS)
             dialog::NoteFocus(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -442,7 +437,7 @@ int RowAt(HWND popup, int y) {
     auto combo = Lookup(ComboOf(popup));
     if (!combo)
         return -1;
-    const auto &s = States()[combo->handle];
+    const auto &s = StateOf<ComboState>(*combo);
     const int index = s.list.top + (y - 1) / std::max(1, LineHeight(combo->Hwnd()));
     return y >= 1 && index < s.list.Count() ? index : -1;
 }
@@ -455,7 +450,7 @@ void PaintList(HWND popup) {
     auto combo = Lookup(ComboOf(popup));
     auto w = Lookup(popup);
     if (combo && w) {
-        const auto &s = States()[combo->handle];
+        const auto &s = StateOf<ComboState>(*combo);
         const RECT r{0, 0, w->Width(), w->Height()};
         Fill(dc, r, Sys(COLOR_WINDOW));
         Frame(dc, r, Sys(COLOR_WINDOWFRAME));
@@ -494,7 +489,7 @@ bool Inside(HWND popup, LPARAM lparam) {
 
 ComboState *StateOfCombo(HWND popup) {
     auto combo = Lookup(ComboOf(popup));
-    return combo ? &States()[combo->handle] : nullptr;
+    return combo ? &StateOf<ComboState>(*combo) : nullptr;
 }
 
 } // namespace

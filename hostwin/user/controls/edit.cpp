@@ -1,6 +1,7 @@
 // EDIT: a single-line text box with a caret and a selection. Its text is the window text, so
 // WM_GETTEXT, WM_SETTEXT and other processes see the same characters. Without ES_AUTOHSCROLL
 // it refuses characters that would not fit its width, as Windows does.
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 
 namespace hostwin::user::controls {
 
@@ -35,13 +35,8 @@ struct EditState {
     bool dragging = false;   // the left button went down in the box
 };
 
-std::map<std::uint32_t, EditState> &States() {
-    static auto *states = new std::map<std::uint32_t, EditState>();
-    return *states;
-}
-
-EditState &StateOf(const Window &window) {
-    return States()[window.handle];
+EditState &StateOf(Window &window) {
+    return controls::StateOf<EditState>(window);
 }
 
 bool Framed(const Window &window) {
@@ -428,7 +423,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         StateOf(*window) = EditState{};
         return 0;
     case WM_NCDESTROY:
-        States().erase(window->handle);
+        FreeState(*window);
         ForgetFont(hwnd);
         if (HoldsSecret(*window))
             Wipe(window->title);

@@ -4,6 +4,7 @@
 // With WS_VSCROLL a scroll bar shows while the items do not all fit: its arrows scroll by an
 // item, its track above or below the thumb by a page, and the thumb follows the pointer while
 // it is dragged. The mouse wheel scrolls by SPI_GETWHEELSCROLLLINES items a notch.
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/draw.h"
 #include "user/controls/item_list.h"
@@ -13,7 +14,6 @@
 #include "user/window.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace hostwin::user::controls {
@@ -26,11 +26,6 @@ struct ListState {
     std::optional<int> grip; // while the thumb is dragged: where it was taken, from its top
     int wheel = 0;           // wheel turns not yet worth a line
 };
-
-std::map<std::uint32_t, ListState> &States() {
-    static auto *states = new std::map<std::uint32_t, ListState>();
-    return *states;
-}
 
 bool Framed(const Window &w) {
     return (w.style & WS_BORDER) || (w.exstyle & WS_EX_CLIENTEDGE);
@@ -111,7 +106,7 @@ void Select(HWND hwnd, int index, bool notify) {
     auto w = Lookup(hwnd);
     if (!w)
         return;
-    auto &s = States()[w->handle];
+    auto &s = StateOf<ListState>(*w);
     index = s.list.Count() == 0 ? -1 : std::clamp(index, 0, s.list.Count() - 1);
     const bool changed = index != s.list.selected;
     s.list.selected = index;
@@ -171,7 +166,7 @@ void Paint(HWND hwnd) {
     if (!dc)
         return;
     if (auto w = Lookup(hwnd)) {
-        const auto &s = States()[w->handle];
+        const auto &s = StateOf<ListState>(*w);
         const RECT r{0, 0, w->Width(), w->Height()};
         const bool enabled = !(w->style & WS_DISABLED);
         Fill(dc, r, Sys(COLOR_WINDOW));
@@ -209,7 +204,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     if (LRESULT result = 0; FontMessage(hwnd, message, wparam, lparam, result))
         return result;
     if (message >= LB_ADDSTRING && message <= LB_FINDSTRINGEXACT) {
-        auto &s = States()[window->handle];
+        auto &s = StateOf<ListState>(*window);
         bool changed = false;
         const LRESULT result =
             ListMessage(s.list, message, wparam, lparam, (window->style & LBS_SORT) != 0, changed);
@@ -226,10 +221,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CREATE:
-        States()[window->handle] = ListState{};
+        StateOf<ListState>(*window) = ListState{};
         return 0;
     case WM_NCDESTROY:
-        States().erase(window->handle);
+        FreeState(*window);
         ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
@@ -240,7 +235,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             SetFocus(hwnd);
         if (!(window = Lookup(hwnd)))
             return 0;
-        auto &state = States()[window->handle];
+        auto &state = StateOf<ListState>(*window);
         auto &list = state.list;
         const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
         const RECT bar = BarOf(*window);
@@ -270,23 +265,23 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (auto &s = States()[window->handle]; s.grip && (wparam & MK_LBUTTON))
+        if (auto &s = StateOf<ListState>(*window); s.grip && (wparam & MK_LBUTTON))
             DragThumb(hwnd, s, GET_Y_LPARAM(lparam));
         return 0;
     case WM_LBUTTONUP:
-        if (States()[window->handle].grip) {
-            States()[window->handle].grip.reset();
+        if (StateOf<ListState>(*window).grip) {
+            StateOf<ListState>(*window).grip.reset();
             SetMouseCapture(nullptr);
         }
         return 0;
     case WM_CAPTURECHANGED:
-        States()[window->handle].grip.reset();
+        StateOf<ListState>(*window).grip.reset();
         return 0;
     case WM_MOUSEWHEEL:
-        Wheel(hwnd, States()[window->handle], GET_WHEEL_DELTA_WPARAM(wparam));
+        Wheel(hwnd, StateOf<ListState>(*window), GET_WHEEL_DELTA_WPARAM(wparam));
         return 0;
     case WM_KEYDOWN: {
-        const auto &s = States()[window->handle];
+        const auto &s = StateOf<ListState>(*window);
         const int rows = Rows(*window);
         int to = s.list.selected;
         switch (wparam) {
@@ -318,7 +313,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         const char c = static_cast<char>(wparam & 0xFF);
         if (static_cast<unsigned char>(c) < 0x20)
             return 0;
-        const auto &s = States()[window->handle];
+        const auto &s = StateOf<ListState>(*window);
         const int found = s.list.Find(std::string_view(&c, 1), s.list.selected, false);
         if (found >= 0)
             Select(hwnd, found, true);
@@ -326,7 +321,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        States()[window->handle].focused = message == WM_SETFOCUS;
+        StateOf<ListState>(*window).focused = message == WM_SETFOCUS;
         if (message == WM_SETFOCUS)
             dialog::NoteFocus(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);

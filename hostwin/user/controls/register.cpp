@@ -2,6 +2,8 @@
 // time a dialog, a message box or a test needs them.
 #include "user/controls/controls.h"
 
+#include "user/controls/control_state.h"
+
 #include "user/window.h"
 
 namespace hostwin::user::controls {
@@ -15,18 +17,20 @@ void RegisterSystemClasses() {
         const char *name;
         WNDPROC proc;
         UINT style;
+        int extra;
     } classes[] = {
-        {"Static", StaticProc, CS_GLOBALCLASS | CS_PARENTDC},
-        {"Edit", EditProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
-        {"Button", ButtonProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
-        {"ListBox", ListBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
-        {"ComboBox", ComboBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC},
-        {"ComboLBox", ComboListProc, CS_GLOBALCLASS | CS_SAVEBITS},
+        {"Static", StaticProc, CS_GLOBALCLASS | CS_PARENTDC, 0},
+        {"Edit", EditProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC, kStateExtra},
+        {"Button", ButtonProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC, kStateExtra},
+        {"ListBox", ListBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC, kStateExtra},
+        {"ComboBox", ComboBoxProc, CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC, kStateExtra},
+        {"ComboLBox", ComboListProc, CS_GLOBALCLASS | CS_SAVEBITS, 0},
     };
     for (const auto &c : classes) {
         WNDCLASSA wc{};
         wc.style = c.style;
         wc.lpfnWndProc = c.proc;
+        wc.cbWndExtra = c.extra;
         wc.lpszClassName = c.name;
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         RegisterClassA(&wc);
