@@ -1,12 +1,16 @@
 // sndPlaySoundA's output through SDL2's audio subsystem. The device pulls samples through a
 // callback on SDL's audio thread; the callback reads the caller's memory only while it holds
 // `mutex_`, so once Play or Stop has changed what sounds under that lock, the old samples are
-// not read again.
+// not read again. Between sounds the device rests: paused once the last buffer has gone, and
+// closed after kCloseAfterSilence, so no stream is held open for hours; the next sound opens it
+// again as the first one did.
 #include "drivers/audio/sdl_output.h"
 
 #include "core/session_end.h"
 
 #include <SDL.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace hostwin::audio {
@@ -48,12 +53,22 @@ Uint16 BufferFrames(int rate) {
     return frames;
 }
 
+constexpr auto kCloseAfterSilence = std::chrono::seconds(3);
+// How often the rest keeper looks while a device is open: a sound's end is seen within this.
+constexpr auto kLookEvery = std::chrono::milliseconds(100);
+
 class SdlSound final : public winmm::SoundOutput {
   public:
-    SdlSound() = default;
+    SdlSound() : rest_keeper_([this] { KeepRests(); }) {}
     SdlSound(const SdlSound &) = delete;
     SdlSound &operator=(const SdlSound &) = delete;
     ~SdlSound() override {
+        {
+            const std::lock_guard device(device_mutex_);
+            quitting_ = true;
+        }
+        rest_.notify_all();
+        rest_keeper_.join();
         CloseDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -66,6 +81,8 @@ class SdlSound final : public winmm::SoundOutput {
             Stop();
             return;
         }
+        // Held to the end: the rest keeper neither pauses nor closes the device meanwhile.
+        const std::lock_guard device(device_mutex_);
         if (device_ != 0 && opened_ != *format) {
             Stop();
             CloseDevice();
@@ -86,6 +103,8 @@ class SdlSound final : public winmm::SoundOutput {
         }
         ended_.notify_all(); // a wait for the sound replaced is over
         SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
+        rest_.notify_all();
     }
 
     void Stop() override {
@@ -141,6 +160,38 @@ class SdlSound final : public winmm::SoundOutput {
         std::shared_ptr<const void> owner;
     };
 
+    bool Idle() const {
+        const std::lock_guard lock(mutex_);
+        return !playing_ && !draining_;
+    }
+
+    // On its own thread: pauses an idle device, and closes it after kCloseAfterSilence of
+    // idleness. The device's lock is left while it waits, so a Play is never held up by it.
+    void KeepRests() {
+        std::unique_lock device(device_mutex_);
+        std::chrono::steady_clock::time_point idle_since;
+        while (!quitting_) {
+            if (device_ == 0) {
+                rest_.wait(device, [this] { return quitting_ || device_ != 0; });
+                continue;
+            }
+            if (!Idle()) {
+                rest_.wait_for(device, kLookEvery);
+                continue;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (!paused_) {
+                SDL_PauseAudioDevice(device_, 1);
+                paused_ = true;
+                idle_since = now;
+            } else if (now - idle_since >= kCloseAfterSilence) {
+                CloseDevice();
+                continue;
+            }
+            rest_.wait_for(device, kLookEvery);
+        }
+    }
+
     bool OpenDevice(const DeviceFormat &format) {
         SDL_AudioSpec desired{};
         desired.freq = format.rate;
@@ -154,6 +205,7 @@ class SdlSound final : public winmm::SoundOutput {
         device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
         if (device_ == 0)
             return false;
+        paused_ = true; // SDL opens it paused
         opened_ = format;
         silence_ = obtained.silence;
         bytes_per_second_ = static_cast<std::uint64_t>(format.rate) * format.channels *
@@ -205,6 +257,12 @@ class SdlSound final : public winmm::SoundOutput {
         std::memset(out.data() + filled, silence_, out.size() - filled);
     }
 
+    // Guards the device's opening, pausing and closing (taken before SDL's lock, which the
+    // callback holds while it takes `mutex_`).
+    std::mutex device_mutex_;
+    std::condition_variable rest_;
+    bool quitting_ = false;
+    bool paused_ = true;
     SDL_AudioDeviceID device_ = 0;
     DeviceFormat opened_;
     Uint8 silence_ = 0;
@@ -217,7 +275,25 @@ class SdlSound final : public winmm::SoundOutput {
     bool playing_ = false;  // samples are still to be handed to the device
     bool draining_ = false; // all are handed; the device has not yet taken the last buffer
     std::uint64_t serial_ = 0;
+
+    std::thread rest_keeper_; // last: it starts once everything above is made
 };
+
+void IgnoreAlsaReport(const char *, int, const char *, int, const char *, ...) {}
+
+// alsa-lib reports a missing card on stderr (eight lines at the first sound of a run on a
+// machine without one). SDL loads the library by its name when it tries ALSA; the handler set
+// here, on the same loaded copy, keeps those reports quiet. Never unloaded: SDL may use it.
+void QuietenAlsa() {
+    using ErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    const auto set =
+        reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set)
+        set(&IgnoreAlsaReport);
+}
 
 // Whether the default device opens at all, in a format every device takes one way or another.
 bool DeviceOpens() {
@@ -243,6 +319,7 @@ bool DeviceOpens() {
 std::unique_ptr<winmm::SoundOutput> MakeSdlOutput() {
     // The runtime answers the host's SIGTERM itself; SDL must not take the signal over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     if (!DeviceOpens()) {

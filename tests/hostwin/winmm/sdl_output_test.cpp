@@ -132,6 +132,65 @@ TEST(SdlOutput, StopEndsTheSamplesAndTheMemoryIsNotReadAfterwards) {
     EXPECT_EQ(outcome.Note("then_silent"), "1");
 }
 
+// SDL's thread of an open playback device: named SDLAudioP<n> while the device is open.
+int OpenDeviceThreads() {
+    int count = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("SDLAudioP", 0) == 0;
+    }
+    return count;
+}
+
+// Waits up to `bound` for the device's thread to be there or gone; the time it took.
+long long WaitForDeviceThreads(bool open, std::chrono::seconds bound) {
+    const auto start = std::chrono::steady_clock::now();
+    while ((OpenDeviceThreads() > 0) != open && std::chrono::steady_clock::now() - start < bound)
+        std::this_thread::sleep_for(milliseconds(20));
+    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Between sounds the device rests: closed a few seconds after the last one ended, so a long run
+// holds no stream open; the next sound opens it again and is heard whole.
+TEST(SdlOutput, TheDeviceClosesAfterSilenceAndOpensAgainAtTheNextSound) {
+    const auto outcome = scenario::Run([]() -> long long {
+        const std::string device = UseDiskDevice();
+        const Bytes first = Wave(kMono8, 100);
+        const Bytes second = Wave(kMono8, 200, 2);
+        auto output = MakeSdlOutput();
+        if (!output)
+            return 1;
+        output->Play(Request(first.data(), first.size()));
+        // SDL's thread names itself once it runs.
+        WaitForDeviceThreads(true, std::chrono::seconds(10));
+        scenario::Note("open_while_playing", OpenDeviceThreads() > 0);
+        output->WaitForEnd();
+        const long long closed_after = WaitForDeviceThreads(false, std::chrono::seconds(30));
+        scenario::Note("closed", OpenDeviceThreads() == 0);
+        scenario::Note("closed_after_ms", closed_after);
+        output->Play(Request(second.data(), second.size()));
+        WaitForDeviceThreads(true, std::chrono::seconds(10));
+        scenario::Note("open_again", OpenDeviceThreads() > 0);
+        output->WaitForEnd();
+        output.reset();
+        // The disk driver starts its file again when the device opens again.
+        const Heard heard = Split(ReadAll(device), SamplesOf(second), kMono8.Silence());
+        scenario::Note("heard", static_cast<long long>(heard.first));
+        return 0;
+    });
+    ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
+    ASSERT_EQ(outcome.result, 0) << "no output on the disk driver";
+    EXPECT_EQ(outcome.Note("open_while_playing"), "1");
+    EXPECT_EQ(outcome.Note("closed"), "1") << "the device stayed open through the silence";
+    // Not before the rest of a few seconds: a chime every second or two keeps it open.
+    EXPECT_GE(std::stoll(outcome.Note("closed_after_ms")), 2500);
+    EXPECT_EQ(outcome.Note("open_again"), "1");
+    EXPECT_EQ(outcome.Note("heard"), std::to_string(kMono8.BytesFor(200)));
+}
+
 TEST(SdlOutput, LoopRepeatsUntilStopped) {
     const auto outcome = scenario::Run([]() -> long long {
         const std::string device = UseDiskDevice();
