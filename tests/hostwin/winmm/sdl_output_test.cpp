@@ -31,6 +31,9 @@
 #include <ostream>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace wave_test;
@@ -382,6 +385,31 @@ INSTANTIATE_TEST_SUITE_P(SdlOutput, SdlWithoutDevice,
                                                         false},
                                            NoDeviceCase{"DeviceWillNotOpen", "disk", true}),
                          [](const auto &info) { return std::string(info.param.what); });
+
+// Without a sound card, ALSA's own reports of the missing card stay off the program's stderr.
+TEST(SdlOutput, AMissingCardSaysNothingOnStderr) {
+    const auto outcome = scenario::Run([]() -> long long {
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        const std::string path = std::string(std::getenv("HOSTWIN_HOME")) + "/stderr.txt";
+        const int saved = dup(2);
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (saved < 0 || file < 0 || dup2(file, 2) < 0)
+            return -1;
+        close(file);
+        const bool opened = MakeSdlOutput() != nullptr;
+        dup2(saved, 2);
+        close(saved);
+        if (opened)
+            return 2; // a card is there: nothing to show
+        scenario::Note("stderr", static_cast<long long>(std::filesystem::file_size(path)));
+        return 0;
+    });
+    ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
+    if (outcome.result == 2)
+        GTEST_SKIP() << "this machine has a sound card";
+    ASSERT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.Note("stderr"), "0");
+}
 
 // The speakers open nothing until the program plays a sound: a program without sounds leaves
 // the device (and a machine without one, its stderr) alone.
