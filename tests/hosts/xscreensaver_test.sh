@@ -126,16 +126,34 @@ shows_picture() { # WINDOW
 }
 
 now_ms() { date +%s%3N; }
-# Whether every process given has ended within MILLISECONDS (a process that reused the number is
-# not ours: it runs another program).
+# Whether PID runs our program, or is still the session's wrapper that execs into it (on a busy
+# machine that exec can take a while, and must not read as an early end). A process that reused
+# the number is not ours: it runs another program. An ended child is a zombie without an exe.
+ours() { # PID
+    case "$(readlink "/proc/$1/exe" 2>/dev/null)" in
+    "$program" | */setpriv | */env) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+# Whether every process given has ended within MILLISECONDS.
 gone_within() { # MILLISECONDS PID...
     local end=$(($(now_ms) + $1)) pid
     shift
     for pid in "$@"; do
-        while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ]; do
+        while ours "$pid"; do
             [ "$(now_ms)" -lt $end ] || return 1
             sleep 0.02
         done
+    done
+}
+# The copies of our program that run, once their number has settled at one within MILLISECONDS (a
+# host may end one copy and start the next as it activates).
+settled_savers() { # MILLISECONDS
+    local end=$(($(now_ms) + $1))
+    running=($(savers))
+    while [ ${#running[@]} -ne 1 ] && [ "$(now_ms)" -lt $end ]; do
+        sleep 0.1
+        running=($(savers))
     done
 }
 
@@ -164,7 +182,7 @@ EOF
         fail "xscreensaver-command -activate"
     shows_picture root ||
         fail "$name's picture did not appear on the screen under xscreensaver"
-    running=($(savers))
+    settled_savers 10000
     [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under xscreensaver"
     sent=$(now_ms)
     "${session[@]}" xscreensaver-command -deactivate >/dev/null 2>&1 ||
@@ -322,7 +340,7 @@ mate() {
     "${bus[@]}" mate-screensaver-command --activate >/dev/null 2>&1 ||
         fail "mate-screensaver-command --activate"
     shows_picture root || fail "$name's picture did not appear under mate-screensaver"
-    running=($(savers))
+    settled_savers 10000
     [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run under mate-screensaver"
     sent=$(now_ms)
     "${bus[@]}" mate-screensaver-command --deactivate >/dev/null 2>&1 ||
@@ -468,7 +486,7 @@ desktops() {
     local status=0
     wait "$second" || status=$?
     [ $status -eq 0 ] || fail "the second $name -root ended with $status"
-    running=($(savers))
+    settled_savers 10000
     [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of $name run on the screen"
     echo "ok: $name in a host's window and full screen at once, one on each desktop"
 }
