@@ -67,6 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChoiceCase{"NoDisplayRunsHeadlessQuietly", {}, {}, 41, ""},
         ChoiceCase{"HostWindowWithoutDisplayRunsHeadlessQuietly", {}, {"-root"}, 41, ""},
+        ChoiceCase{
+            "HeadlessNamed", {{"HOSTWIN_DRIVER", "headless"}, {"DISPLAY", ":7913"}}, {}, 41, ""},
+        ChoiceCase{"UnknownDriverIsRefusedWithTheNames",
+                   {{"HOSTWIN_DRIVER", "vga"}},
+                   {},
+                   2,
+                   "hostwin: unknown HOSTWIN_DRIVER \"vga\" ("}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+#if HOSTWIN_WITH_X11
+INSTANTIATE_TEST_SUITE_P(
+    X11, DriverChoice,
+    ::testing::Values(
         ChoiceCase{"DisplayThatWillNotOpenIsSaidOnce",
                    {{"DISPLAY", ":7913"}},
                    {},
@@ -77,19 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-window-id", "0x42"},
                    41,
                    "hostwin: cannot open the X display \":7913\"; running headless\n"},
-        ChoiceCase{
-            "HeadlessNamed", {{"HOSTWIN_DRIVER", "headless"}, {"DISPLAY", ":7913"}}, {}, 41, ""},
         ChoiceCase{"NamedDriverThatCannotRunIsRefused",
                    {{"HOSTWIN_DRIVER", "x11"}, {"DISPLAY", ":7913"}},
                    {},
                    2,
-                   "hostwin: HOSTWIN_DRIVER=x11, but cannot open the X display \":7913\"\n"},
-        ChoiceCase{"UnknownDriverIsRefusedWithTheNames",
-                   {{"HOSTWIN_DRIVER", "vga"}},
-                   {},
-                   2,
-                   "hostwin: unknown HOSTWIN_DRIVER \"vga\" ("}),
+                   "hostwin: HOSTWIN_DRIVER=x11, but cannot open the X display \":7913\"\n"}),
     [](const auto &info) { return std::string(info.param.name); });
+#else
+// Built without X11: a display of X is nothing this build can use, and the name is unknown.
+INSTANTIATE_TEST_SUITE_P(
+    WithoutX11, DriverChoice,
+    ::testing::Values(ChoiceCase{"XDisplayIsNotLookedAt", {{"DISPLAY", ":7913"}}, {}, 41, ""},
+                      ChoiceCase{"X11IsUnknown",
+                                 {{"HOSTWIN_DRIVER", "x11"}},
+                                 {},
+                                 2,
+                                 "hostwin: unknown HOSTWIN_DRIVER \"x11\" (headless"}),
+    [](const auto &info) { return std::string(info.param.name); });
+#endif
 
 TEST(DriverChoice, TheRefusalNamesEveryDriverOfTheBuild) {
     const Ran run = RunEcho({{"HOSTWIN_DRIVER", "vga"}});
