@@ -26,9 +26,11 @@ void Init() {
     if (started)
         return;
     started = true;
-    InstallSessionEnd();
     if (start_up)
         start_up();
+    // Only once the driver is up: a signal while it connects ends the process at once, as the
+    // default action does, rather than after it has shown its first window.
+    InstallSessionEnd();
     kernel::InstallFaultGuard();
 }
 
