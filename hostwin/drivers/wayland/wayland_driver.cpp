@@ -21,13 +21,6 @@ namespace hostwin::wayland {
 
 namespace {
 
-std::uint64_t MonotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
 WaylandDriver &Of(void *data) {
     return *static_cast<WaylandDriver *>(data);
 }
@@ -219,10 +212,6 @@ void WaylandDriver::OutputsChanged() {
     }
 }
 
-std::uint64_t WaylandDriver::Now() {
-    return MonotonicMs();
-}
-
 int WaylandDriver::ScreenWidth() {
     return screen_.right > 0 ? static_cast<int>(screen_.right) : 640;
 }
@@ -249,7 +238,7 @@ void WaylandDriver::Lost() {
 }
 
 void WaylandDriver::Pump(int timeout_ms) {
-    last_read_ = MonotonicMs();
+    last_read_ = Now();
     // The queue is read before sleeping on the socket: what a send brought back is handled,
     // and the poll below sees only what has not been read.
     while (wl_display_prepare_read(display_) != 0)
@@ -275,12 +264,12 @@ void WaylandDriver::Pump(int timeout_ms) {
     }
     if (wl_display_dispatch_pending(display_) < 0)
         Lost();
-    RepeatDue(MonotonicMs());
+    RepeatDue(Now());
 }
 
 void WaylandDriver::Push(driver::InputEvent event) {
     if (!event.at)
-        event.at = MonotonicMs();
+        event.at = Now();
     events_.push_back(std::move(event));
 }
 
@@ -296,7 +285,7 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadline, bool) {
     if (repeating_)
         until = until ? std::min(*until, next_repeat_) : next_repeat_;
     if (until) {
-        const std::uint64_t now = MonotonicMs();
+        const std::uint64_t now = Now();
         if (*until <= now)
             return;
         timeout = core::PollTimeout(*until - now);
@@ -307,19 +296,13 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadline, bool) {
 void WaylandDriver::Sleep(std::uint64_t ms) {
     Flush();
     Pump(0);
-    const std::uint64_t until = MonotonicMs() + ms;
-    for (std::uint64_t now = MonotonicMs(); now < until && !core::SessionEnding();
-         now = MonotonicMs()) {
-        const std::uint64_t left = until - now;
-        timespec ts{static_cast<time_t>(left / 1000), static_cast<long>((left % 1000) * 1000000)};
-        nanosleep(&ts, nullptr);
-    }
+    driver::Driver::Sleep(ms);
 }
 
 std::optional<driver::InputEvent> WaylandDriver::TakeDueEvent(std::uint64_t) {
     // A loop that looks for messages without waiting reads the connection once a millisecond
     // at most; a wait always reads it.
-    if (events_.empty() && MonotonicMs() != last_read_)
+    if (events_.empty() && Now() != last_read_)
         Pump(0);
     if (events_.empty())
         return std::nullopt;

@@ -68,7 +68,6 @@ class WaylandDriver final : public driver::Driver {
     const char *Name() const override {
         return "wayland";
     }
-    std::uint64_t Now() override;
     void Wait(std::optional<std::uint64_t> deadline, bool first) override;
     void Sleep(std::uint64_t ms) override;
     std::optional<driver::InputEvent> TakeDueEvent(std::uint64_t now) override;

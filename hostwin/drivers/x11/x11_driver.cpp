@@ -37,13 +37,6 @@ int ConnectionLost(Display *) {
     std::_Exit(1);
 }
 
-std::uint64_t MonotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
 int ButtonIndex(unsigned x_button) {
     switch (x_button) {
     case Button1:
@@ -115,10 +108,6 @@ X11Driver::~X11Driver() {
     // The process is ending: the server frees the windows and grabs with the connection.
 }
 
-std::uint64_t X11Driver::Now() {
-    return MonotonicMs();
-}
-
 void X11Driver::PushEnd() {
     if (ended_)
         return;
@@ -131,14 +120,7 @@ void X11Driver::PushEnd() {
 void X11Driver::Sleep(std::uint64_t ms) {
     Flush();
     XFlush(display_);
-    const std::uint64_t until = MonotonicMs() + ms;
-    // A signal cuts the sleep short: the end is delivered at the next look for input.
-    for (std::uint64_t now = MonotonicMs(); now < until && !core::SessionEnding();
-         now = MonotonicMs()) {
-        const std::uint64_t left = until - now;
-        timespec ts{static_cast<time_t>(left / 1000), static_cast<long>((left % 1000) * 1000000)};
-        nanosleep(&ts, nullptr);
-    }
+    driver::Driver::Sleep(ms);
 }
 
 void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
@@ -153,7 +135,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
         return;
     int timeout = -1;
     if (deadline) {
-        const std::uint64_t now = MonotonicMs();
+        const std::uint64_t now = Now();
         if (*deadline <= now)
             return;
         // Rounded up, so that the wait never ends just before the deadline and spins.
@@ -167,7 +149,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadline, bool) {
 std::optional<driver::InputEvent> X11Driver::TakeDueEvent(std::uint64_t) {
     // A loop that looks for messages without waiting reads the connection once a millisecond
     // at most; a wait always reads it.
-    if (events_.empty() && MonotonicMs() != last_read_)
+    if (events_.empty() && Now() != last_read_)
         ReadEvents();
     if (events_.empty())
         return std::nullopt;
@@ -178,12 +160,12 @@ std::optional<driver::InputEvent> X11Driver::TakeDueEvent(std::uint64_t) {
 
 void X11Driver::Push(driver::InputEvent event) {
     if (!event.at)
-        event.at = MonotonicMs();
+        event.at = Now();
     events_.push_back(std::move(event));
 }
 
 void X11Driver::ReadEvents() {
-    last_read_ = MonotonicMs();
+    last_read_ = Now();
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -255,7 +237,7 @@ void X11Driver::Translate(XEvent &event) {
         if (button < 0 && event.type == ButtonPress &&
             (event.xbutton.button == Button4 || event.xbutton.button == Button5)) {
             driver::InputEvent wheel;
-            wheel.at = event.xbutton.time ? event.xbutton.time : MonotonicMs();
+            wheel.at = event.xbutton.time ? event.xbutton.time : Now();
             wheel.kind = driver::EventKind::Wheel;
             wheel.wheel = event.xbutton.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
             Push(std::move(wheel));
@@ -275,7 +257,7 @@ void X11Driver::Translate(XEvent &event) {
         }
         driver::InputEvent press;
         // The server's time of the press, so that a double click is one however late it is read.
-        press.at = event.xbutton.time ? event.xbutton.time : MonotonicMs();
+        press.at = event.xbutton.time ? event.xbutton.time : Now();
         press.kind = driver::EventKind::Button;
         press.button = button;
         press.down = event.type == ButtonPress;

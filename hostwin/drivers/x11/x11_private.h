@@ -62,7 +62,6 @@ class X11Driver final : public driver::Driver, public driver::Testing {
     const char *Name() const override {
         return "x11";
     }
-    std::uint64_t Now() override;
     void Wait(std::optional<std::uint64_t> deadline, bool first) override;
     void Sleep(std::uint64_t ms) override;
     std::optional<driver::InputEvent> TakeDueEvent(std::uint64_t now) override;
