@@ -9,9 +9,10 @@
 //   host_probe post TITLE MESSAGE WPARAM
 //       Posts a window message to the runtime's top-level window of that title, as another
 //       runtime process would (lParam 0).
+//   host_probe wake
+//       Presses a Shift on its own through XTest: it wakes a lock's prompt and types nothing.
 //   host_probe type
-//       Types a line read from standard input on the keyboard, through XTest: first a Shift on
-//       its own (which wakes a lock's prompt and types nothing), then the line's letters and
+//       Types a line read from standard input on the keyboard, through XTest: its letters and
 //       digits, then Return. The line is never shown.
 //   host_probe find root|ID PICTURE.bmp SECONDS
 //       Reads the window's pixels back until the picture, at its own size and pixel for pixel,
@@ -300,20 +301,12 @@ void Press(Display *d, KeySym keysym) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
-int ViewableTopLevels(Display *d) {
-    Window root_return = 0, parent_return = 0, *children = nullptr;
-    unsigned count = 0;
-    int viewable = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent_return, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
-            ++viewable;
-    }
-    if (children)
-        XFree(children);
-    return viewable;
+int Wake() {
+    const DisplayHandle display = Open();
+    if (!display)
+        return 2;
+    Press(display.get(), XK_Shift_L);
+    return 0;
 }
 
 int Type() {
@@ -324,23 +317,11 @@ int Type() {
     if (!display)
         return 2;
     Display *d = display.get();
-    // Windows come and go while they are counted.
-    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     for (char c : line)
         if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9')) {
             std::fprintf(stderr, "host_probe: only lower-case letters and digits are typed\n");
             return 2;
         }
-    // The prompt is a window of its own that comes up when a key wakes it: typed before it is
-    // there, the first keys are lost. One already up makes no new window: then, after the
-    // bound, the keys go to it.
-    const int before = ViewableTopLevels(d);
-    Press(d, XK_Shift_L);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ViewableTopLevels(d) <= before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // It takes the keyboard just after it shows.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (char c : line)
         Press(d, XStringToKeysym(std::string(1, c).c_str()));
     Press(d, XK_Return);
@@ -356,12 +337,15 @@ int main(int argc, char **argv) {
                           argc == 5 && std::strcmp(argv[4], "other") == 0);
     if (argc == 5 && std::strcmp(argv[1], "post") == 0)
         return Post(argv[2], std::strtoul(argv[3], nullptr, 0), std::strtoul(argv[4], nullptr, 0));
+    if (argc == 2 && std::strcmp(argv[1], "wake") == 0)
+        return Wake();
     if (argc == 2 && std::strcmp(argv[1], "type") == 0)
         return Type();
     if (argc == 5 && std::strcmp(argv[1], "find") == 0)
         return Find(argv[2], argv[3], std::atof(argv[4]));
-    std::fprintf(stderr, "usage: host_probe window W H [other] | post TITLE MESSAGE WPARAM | type "
-                         "| find root|ID PICTURE "
-                         "SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: host_probe window W H [other] | post TITLE MESSAGE WPARAM | wake | type "
+                 "| find root|ID PICTURE "
+                 "SECONDS\n");
     return 2;
 }

@@ -156,6 +156,15 @@ settled_savers() { # MILLISECONDS
         running=($(savers))
     done
 }
+# Whether the command given succeeds within MILLISECONDS, asked again and again.
+until_within() { # MILLISECONDS COMMAND...
+    local end=$(($(now_ms) + $1))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt $end ] || return 1
+        sleep 0.05
+    done
+}
 
 hosts() {
     # --- Under xscreensaver, with its settings naming this program as its only one.
@@ -492,19 +501,60 @@ desktops() {
 }
 
 # --- xsecurelock with velmora as its saver, and a real user's password through the real PAM
-# stack. The user is the test's own (made once, kept locked between runs); its password is new
-# for each run and passes only through pipes, never a command line, a file or a log.
-lock_user=velmora-lock-test
+# stack. The user is this run's own (runs at once on one machine would otherwise change each
+# other's password), made locked and removed on the way out; its password is new for the run and
+# passes only through pipes, never a command line, a file or a log.
+lock_user=velmora-lock-$$
+# The lock's helper program of that name in this run, if one runs.
+lock_helper() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        [ "$(readlink "$entry/exe" 2>/dev/null)" = "/usr/libexec/xsecurelock/$1" ] &&
+            grep -qz "^HOME=$work/" "$entry/environ" 2>/dev/null && echo "${entry#/proc/}"
+    done
+    return 0
+}
+# The prompt asks: its PAM helper sleeps reading the answer from its pipe, and the prompt sleeps
+# waiting for keys.
+lock_asks() {
+    local pam prompt
+    pam=$(lock_helper authproto_pam)
+    prompt=$(lock_helper auth_x11)
+    [ -n "$pam" ] && [ -n "$prompt" ] || return 1
+    case $(cat "/proc/$pam/wchan" 2>/dev/null) in *pipe*) ;; *) return 1 ;; esac
+    case $(cat "/proc/$prompt/wchan" 2>/dev/null) in *poll* | *select*) ;; *) return 1 ;; esac
+}
+# Every process of this run's user, ended by its id.
+end_user_processes() {
+    local uid entry pid
+    uid=$(id -u "$lock_user" 2>/dev/null) || return 0
+    for entry in /proc/[0-9]*; do
+        [ "$(stat -c %u "$entry" 2>/dev/null)" = "$uid" ] && kill -KILL "${entry#/proc/}" 2>/dev/null
+    done
+    for _ in $(seq 50); do
+        pid=
+        for entry in /proc/[0-9]*; do
+            [ "$(stat -c %u "$entry" 2>/dev/null)" = "$uid" ] && { pid=${entry#/proc/}; break; }
+        done
+        [ -n "$pid" ] || break
+        sleep 0.1
+    done
+    return 0
+}
+# The lock has ended, or its PAM helper has (the password was rejected).
+answered() { # LOCK HELPER
+    ! kill -0 "$1" 2>/dev/null || ! kill -0 "$2" 2>/dev/null
+}
 xsecurelock_scenario() {
     $as_root || { echo "SKIP: making a user to lock the screen for needs root"; exit 77; }
-    id -u "$lock_user" >/dev/null 2>&1 ||
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-            "$lock_user" || fail "useradd $lock_user"
+    # The user goes once everything of its own has ended (a helper of the lock's that keeps its
+    # process group may outlive the lock), whatever happens.
+    trap 'cleanup; end_user_processes; userdel "$lock_user" >/dev/null 2>&1' EXIT
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        "$lock_user" || fail "useradd $lock_user"
     local password
     password=$(od -An -tx1 -N12 /dev/urandom | tr -d ' \n')
     printf '%s:%s\n' "$lock_user" "$password" | chpasswd || fail "chpasswd"
-    # The account is locked again on the way out, whatever happens.
-    trap 'usermod --lock "$lock_user" >/dev/null 2>&1; cleanup' EXIT
     local lock_home=$work/lock-home
     mkdir -p "$lock_home"
     chown "$lock_user": "$lock_home" "$XAUTHORITY"
@@ -519,15 +569,23 @@ xsecurelock_scenario() {
     running=($(savers))
     [ ${#running[@]} -eq 1 ] || fail "${#running[@]} copies of velmora run under xsecurelock"
     sent=$(now_ms)
-    # The prompt is a program of the lock's own that comes up when a key wakes it, on a loaded
-    # machine not always before the first keys: what it missed makes a wrong password, and the
-    # password is typed again, until the lock ends or the time is up.
-    local end=$(($(now_ms) + 60000)) attempts=0 attempt_end
+    # A key wakes the lock's prompt, and the keys typed before it asks are lost: the password
+    # goes once its PAM helper waits for the answer and the prompt waits for keys. A rejected
+    # password (a key lost all the same) ends that helper: the prompt is woken and asked again.
+    local end=$(($(now_ms) + 60000)) attempts=0 helper
     while kill -0 "$lock" 2>/dev/null && [ "$(now_ms)" -lt $end ]; do
+        helper=$(lock_helper authproto_pam)
+        if [ -z "$helper" ]; then
+            "$probe" wake >"$work/type.log" 2>&1 || fail "waking the lock's prompt"
+            until_within 10000 lock_asks || continue
+            helper=$(lock_helper authproto_pam)
+        elif ! lock_asks; then
+            sleep 0.1
+            continue
+        fi
         attempts=$((attempts + 1))
         printf '%s\n' "$password" | "$probe" type >"$work/type.log" 2>&1 || fail "typing the password"
-        attempt_end=$(($(now_ms) + 8000))
-        while kill -0 "$lock" 2>/dev/null && [ "$(now_ms)" -lt $attempt_end ]; do sleep 0.1; done
+        until_within 30000 answered "$lock" "$helper" || true
     done
     password=
     kill -0 "$lock" 2>/dev/null && fail "xsecurelock still locks 60 s after the right password"
