@@ -32,29 +32,6 @@ constexpr int kCycle[] = {
     M,
 };
 
-bool Inside(const AreaPlace &p, int x, int y) {
-    return x >= p.left && x < p.left + p.width && y >= p.top && y < p.top + p.height;
-}
-
-// Pixels of the screen that differ from the visible areas drawn over black, the middle one on
-// top where they overlap; the first such pixel in `first`.
-long long Mismatches(const Screen &screen, int visible, std::string &first) {
-    long long wrong = 0;
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x) {
-            bool ok = screen.At(x, y) == 0;
-            for (int a = 0; a < kAreaCount; ++a) {
-                if ((visible & (1 << a)) && Inside(PlaceOf(static_cast<Area>(a)), x, y)) {
-                    ok = ShowsPictureAt(screen, static_cast<Area>(a), x, y);
-                    break;
-                }
-            }
-            if (!ok && wrong++ == 0)
-                first = std::to_string(x) + "," + std::to_string(y);
-        }
-    return wrong;
-}
-
 struct ScreenSize {
     int width, height;
 };
@@ -74,7 +51,7 @@ TEST_P(Cycle, ShowsTheAreasOfEachStepAndNothingElse) {
                     const auto pixels = ht::ScreenPixels();
                     const Screen screen{pixels, size.width, size.height};
                     std::string first;
-                    const long long wrong = Mismatches(screen, kCycle[ticks], first);
+                    const long long wrong = Mismatches(screen, kCycle[ticks], &first);
                     const std::string k = std::to_string(ticks);
                     scenario::Note("seen" + k + "=" + Describe(VisibleAreas(screen)));
                     scenario::Note("wrong" + k + "=" + std::to_string(wrong) + " from " + first);

@@ -127,4 +127,21 @@ std::string Describe(int visible) {
     return out.empty() ? "(none)" : out;
 }
 
+long long Mismatches(const Screen &screen, int visible, std::string *first) {
+    long long wrong = 0;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x) {
+            bool ok = screen.At(x, y) == 0;
+            for (int a = 0; a < kAreaCount; ++a) {
+                if ((visible & (1 << a)) && Inside(PlaceOf(static_cast<Area>(a)), x, y)) {
+                    ok = ShowsPictureAt(screen, static_cast<Area>(a), x, y);
+                    break;
+                }
+            }
+            if (!ok && wrong++ == 0 && first)
+                *first = std::to_string(x) + "," + std::to_string(y);
+        }
+    return wrong;
+}
+
 } // namespace slideshow_test

@@ -50,5 +50,8 @@ bool ShowsPictureAt(const Screen &screen, Area area, int x, int y);
 // kUnclear.
 int VisibleAreas(const Screen &screen);
 std::string Describe(int visible);
+// The pixels of the screen that differ from the visible areas' pictures drawn over black, the
+// middle one on top where they overlap; the first such pixel, as "x,y", in `first` if given.
+long long Mismatches(const Screen &screen, int visible, std::string *first = nullptr);
 
 } // namespace slideshow_test

@@ -13,26 +13,6 @@ constexpr int kWidth = 724, kHeight = 508;
 constexpr int M = st::Bit(st::kMain), UL = st::Bit(st::kUpperLeft), UR = st::Bit(st::kUpperRight),
               LL = st::Bit(st::kLowerLeft), LR = st::Bit(st::kLowerRight);
 
-bool Inside(const st::AreaPlace &p, int x, int y) {
-    return x >= p.left && x < p.left + p.width && y >= p.top && y < p.top + p.height;
-}
-
-// Pixels that differ from the visible areas' pictures over black, the middle one on top.
-long long Mismatches(const st::Screen &screen, int visible) {
-    long long wrong = 0;
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x) {
-            bool ok = screen.At(x, y) == 0;
-            for (int a = 0; a < st::kAreaCount; ++a)
-                if ((visible & (1 << a)) && Inside(st::PlaceOf(static_cast<st::Area>(a)), x, y)) {
-                    ok = st::ShowsPictureAt(screen, static_cast<st::Area>(a), x, y);
-                    break;
-                }
-            wrong += !ok;
-        }
-    return wrong;
-}
-
 struct Seen {
     std::uint64_t at;
     int visible;
@@ -60,7 +40,7 @@ TEST(WaylandSlideshow, CyclesItsPicturesOnceASecondOnTheRealClock) {
             seen.push_back({NowMs(), visible, false});
             main_times += visible == M;
         }
-        seen.back().exact = seen.back().exact || Mismatches(screen, visible) == 0;
+        seen.back().exact = seen.back().exact || st::Mismatches(screen, visible) == 0;
     }
     const int expected[] = {M, UL, UL | LR, UL | LR | LL, UL | LR | LL | UR, st::kAllAreas, M, UL};
     ASSERT_EQ(seen.size(), std::size(expected)) << slideshow->Log();

@@ -18,33 +18,13 @@ constexpr int kWidth = 724, kHeight = 508;
 constexpr int M = st::Bit(st::kMain), UL = st::Bit(st::kUpperLeft), UR = st::Bit(st::kUpperRight),
               LL = st::Bit(st::kLowerLeft), LR = st::Bit(st::kLowerRight);
 
-bool Inside(const st::AreaPlace &p, int x, int y) {
-    return x >= p.left && x < p.left + p.width && y >= p.top && y < p.top + p.height;
-}
-
-// Pixels that differ from the visible areas' pictures over black, the middle one on top.
-long long Mismatches(const st::Screen &screen, int visible) {
-    long long wrong = 0;
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x) {
-            bool ok = screen.At(x, y) == 0;
-            for (int a = 0; a < st::kAreaCount; ++a)
-                if ((visible & (1 << a)) && Inside(st::PlaceOf(static_cast<st::Area>(a)), x, y)) {
-                    ok = st::ShowsPictureAt(screen, static_cast<st::Area>(a), x, y);
-                    break;
-                }
-            wrong += !ok;
-        }
-    return wrong;
-}
-
 // What the screen shows now: a set of areas, or kUnclear while a step is half sent.
 int ShownNow(Display *d, long long *wrong = nullptr) {
     const Capture capture = CaptureScreen(d);
     const st::Screen screen{capture.pixels, kWidth, kHeight};
     const int visible = st::VisibleAreas(screen);
     if (wrong && visible != st::kUnclear)
-        *wrong = Mismatches(screen, visible);
+        *wrong = st::Mismatches(screen, visible);
     return visible;
 }
 
