@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "private_x_server.h"
+#include "saver_home.h"
 #include "sway_fixture.h"
 
 #include "layer-shell-client-protocol.h"
@@ -45,52 +46,8 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kSide = 256, kStepMs = 500;
 
-void Put32(std::ofstream &out, std::uint32_t v) {
-    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.write(b, 4);
-}
-
-void Put16(std::ofstream &out, std::uint16_t v) {
-    const char b[2] = {char(v), char(v >> 8)};
-    out.write(b, 2);
-}
-
 std::uint32_t PictureAt(int x, int y) {
     return static_cast<std::uint32_t>((0x80 | ((x ^ y) & 0x7F)) << 16 | y << 8 | x);
-}
-
-// A home with a 24-bit picture and settings that name it.
-std::string MakeHome() {
-    char home[] = "/tmp/velmora-wayland-bench-XXXXXX";
-    if (!mkdtemp(home))
-        return {};
-    const std::string dir = home;
-    std::filesystem::create_directories(dir + "/drive_c/windows");
-    std::ofstream bmp(dir + "/drive_c/bench.bmp", std::ios::binary);
-    const std::uint32_t row = kSide * 3, size = 54 + row * kSide;
-    bmp.write("BM", 2);
-    Put32(bmp, size);
-    Put32(bmp, 0);
-    Put32(bmp, 54);
-    Put32(bmp, 40);
-    Put32(bmp, kSide);
-    Put32(bmp, kSide);
-    Put16(bmp, 1);
-    Put16(bmp, 24);
-    for (int i = 0; i < 6; ++i)
-        Put32(bmp, 0);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const char px[3] = {char(x), char(y), char(0x80 | ((x ^ y) & 0x7F))};
-            bmp.write(px, 3);
-        }
-    std::ofstream ini(dir + "/drive_c/windows/velmora.ini", std::ios::binary);
-    ini << "[Velmora Screen Saver]\r\nSpeed=500\r\nSound=0\r\nBitFile=C:\\bench.bmp\r\n";
-    return dir;
-}
-
-double CpuSeconds(const rusage &u) {
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs `body` in a child for `seconds`, ends it with SIGTERM, and gives its processor time.
@@ -105,7 +62,7 @@ template <typename Body> double TimeChild(int seconds, Body body) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    return CpuSeconds(usage);
+    return bench::CpuSeconds(usage);
 }
 
 volatile sig_atomic_t floor_ends = 0;
@@ -326,7 +283,7 @@ void Report(benchmark::State &state, double cpu, int seconds) {
 
 void WaylandSaver(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home = MakeHome();
+    const std::string home = bench::MakeSaverHome("wayland", kSide, "Sound=0\r\n");
     wayland_test::Sway sway({{kWidth, kHeight}});
     if (!sway.Ok()) {
         state.SkipWithError("sway did not start");
@@ -360,7 +317,7 @@ void WaylandFloor(benchmark::State &state) {
 
 void X11Saver(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home = MakeHome();
+    const std::string home = bench::MakeSaverHome("wayland", kSide, "Sound=0\r\n");
     const private_x::Server server(kWidth, kHeight);
     if (!server.Ok()) {
         state.SkipWithError("Xvfb did not start");

@@ -7,6 +7,7 @@
 #include <hostwin/testing.h>
 
 #include "private_x_server.h"
+#include "saver_home.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,51 +38,6 @@ extern "C" {
 namespace {
 
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080, kSide = 256;
-
-void Put32(std::ofstream &out, std::uint32_t v) {
-    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.write(b, 4);
-}
-
-void Put16(std::ofstream &out, std::uint16_t v) {
-    const char b[2] = {char(v), char(v >> 8)};
-    out.write(b, 2);
-}
-
-// A home with a 24-bit picture and settings that name it.
-std::string MakeHome() {
-    char home[] = "/tmp/velmora-x11-bench-XXXXXX";
-    if (!mkdtemp(home))
-        return {};
-    const std::string dir = home;
-    std::filesystem::create_directories(dir + "/drive_c/windows");
-    std::ofstream bmp(dir + "/drive_c/bench.bmp", std::ios::binary);
-    const std::uint32_t row = kSide * 3, size = 54 + row * kSide;
-    bmp.write("BM", 2);
-    Put32(bmp, size);
-    Put32(bmp, 0);
-    Put32(bmp, 54);
-    Put32(bmp, 40);
-    Put32(bmp, kSide);
-    Put32(bmp, kSide);
-    Put16(bmp, 1);
-    Put16(bmp, 24);
-    for (int i = 0; i < 6; ++i)
-        Put32(bmp, 0);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const char px[3] = {char(x), char(y), char(0x80 | ((x ^ y) & 0x7F))};
-            bmp.write(px, 3);
-        }
-    std::ofstream ini(dir + "/drive_c/windows/velmora.ini", std::ios::binary);
-    ini << "[Velmora Screen Saver]\r\nSpeed=500\r\nSound=1\r\nBitFile=C:\\bench.bmp\r\n"
-           "WavFile=C:\\none.wav\r\n";
-    return dir;
-}
-
-double CpuSeconds(const rusage &u) {
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Run {
     double cpu_seconds = 0;
@@ -134,13 +90,14 @@ Run RunSaver(const std::string &home, const std::string &display, int seconds) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    run.cpu_seconds = CpuSeconds(usage);
+    run.cpu_seconds = bench::CpuSeconds(usage);
     return run;
 }
 
 void Saver(benchmark::State &state, bool x11) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home = MakeHome();
+    const std::string home =
+        bench::MakeSaverHome("x11", kSide, "Sound=1\r\nWavFile=C:\\none.wav\r\n");
     const private_x::Server server(kScreenWidth, kScreenHeight);
     if (x11 && !server.Ok()) {
         state.SkipWithError("Xvfb did not start");
@@ -181,7 +138,7 @@ void WakeFloor(benchmark::State &state) {
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
-        cpu += CpuSeconds(usage);
+        cpu += bench::CpuSeconds(usage);
     }
     state.counters["cpu_ms_per_minute"] =
         cpu * 1000.0 * 60.0 / seconds / static_cast<double>(state.iterations());
