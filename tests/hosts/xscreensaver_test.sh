@@ -166,8 +166,9 @@ until_within() { # MILLISECONDS COMMAND...
     done
 }
 
-hosts() {
-    # --- Under xscreensaver, with its settings naming this program as its only one.
+# xscreensaver on the session, with its settings naming this program as its only one; $! is
+# its process.
+start_xscreensaver() {
     cat >"$home/.xscreensaver" <<EOF
 mode: one
 selected: 0
@@ -181,6 +182,11 @@ programs: $program --root \\n\\
 EOF
     if $as_root; then chown nobody:nogroup "$home/.xscreensaver"; fi
     "${session[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
+}
+
+hosts() {
+    # --- Under xscreensaver, with its settings naming this program as its only one.
+    start_xscreensaver
     host=$!
     pids+=($host)
     for _ in $(seq 100); do
@@ -393,19 +399,7 @@ handed_window() { # PID
 # the picture, and the full-screen run that its Preview button asks of the host while the pane
 # runs shows it too, without the host telling of an end.
 settings() {
-    cat >"$home/.xscreensaver" <<EOF
-mode: one
-selected: 0
-timeout: 1:00:00
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-programs: $program --root \\n\\
-EOF
-    if $as_root; then chown nobody:nogroup "$home/.xscreensaver"; fi
-    "${session[@]}" xscreensaver --no-splash --verbose >"$work/xscreensaver.log" 2>&1 &
+    start_xscreensaver
     pids+=($!)
     for _ in $(seq 100); do
         "${session[@]}" xscreensaver-command -version >/dev/null 2>&1 && break
