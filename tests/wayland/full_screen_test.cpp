@@ -69,8 +69,8 @@ class FullScreen : public ::testing::Test {
     Home home_;
 };
 
-// A reading of the screen shows the picture as it was at some moment between the reading's
-// start and its end: the compositor may hand over a frame it made a little earlier.
+// A reading of the screen shows the picture as it was at some moment before the reading's end,
+// not always after its start: a busy compositor may hand over a frame it made earlier.
 struct Sample {
     std::uint64_t started, ended;
     Point where;
@@ -108,12 +108,13 @@ TEST_P(Walk, CoversBothOutputsAndThePictureWalksOnePixelEachTickOfTheRealClock) 
         }
     }
     // As many steps as intervals passed on the real clock; a busy machine may delay a tick,
-    // never bring one early.
+    // never bring one early: no picture is ahead of the ticks since the start. As a reading may
+    // show an older frame, two readings can span more steps than the time between them, so
+    // only the rate's floor is taken from them.
     const Sample &first = samples.front(), &last = samples.back();
     const int steps = last.where.x - first.where.x;
-    EXPECT_LE(steps, static_cast<double>(last.ended - first.started) / kSpeed + 2);
+    EXPECT_LE(last.where.x - 1, static_cast<double>(last.ended - started) / kSpeed + 2);
     EXPECT_GE(steps, static_cast<double>(last.started - first.ended) / kSpeed * 0.5 - 2);
-    EXPECT_LE(first.where.x - 1, static_cast<double>(NowMs() - started) / kSpeed + 2);
 
     ASSERT_TRUE(sway_->Type("a"));
     EXPECT_EQ(saver->WaitExit(), 0) << saver->Log();

@@ -53,8 +53,10 @@ class FullScreen : public ::testing::Test {
     Home home_;
 };
 
+// The server answers a reading with its pixels at some moment between the reading's start and
+// its end, which a busy machine can set far apart.
 struct Sample {
-    std::uint64_t at;
+    std::uint64_t started, ended;
     Point where;
 };
 
@@ -68,9 +70,11 @@ TEST_P(Walk, PictureWalksTheDiagonalOnePixelEachTickOfTheRealClock) {
     ASSERT_TRUE(WaitForPicture(*saver)) << saver->Log();
     std::vector<Sample> samples;
     const std::uint64_t until = NowMs() + 1500;
-    while (NowMs() < until)
+    while (NowMs() < until) {
+        const std::uint64_t reading = NowMs();
         if (auto at = PictureNow())
-            samples.push_back({NowMs(), *at});
+            samples.push_back({reading, NowMs(), *at});
+    }
     ASSERT_GE(samples.size(), 10u);
 
     // From (1, 1) down and to the right, one pixel on each axis a step: a 400 x 300 screen
@@ -91,11 +95,10 @@ TEST_P(Walk, PictureWalksTheDiagonalOnePixelEachTickOfTheRealClock) {
     // As many steps as intervals passed on the real clock; a busy machine may delay a tick,
     // never bring one early.
     const Sample &first = samples.front(), &last = samples.back();
-    const double intervals = static_cast<double>(last.at - first.at) / kSpeed;
     const int steps = last.where.x - first.where.x;
-    EXPECT_LE(steps, intervals + 2);
-    EXPECT_GE(steps, intervals * 0.6 - 2);
-    EXPECT_LE(first.where.x - 1, static_cast<double>(first.at - started) / kSpeed + 2)
+    EXPECT_LE(steps, static_cast<double>(last.ended - first.started) / kSpeed + 2);
+    EXPECT_GE(steps, static_cast<double>(last.started - first.ended) / kSpeed * 0.6 - 2);
+    EXPECT_LE(first.where.x - 1, static_cast<double>(first.ended - started) / kSpeed + 2)
         << "more steps than the time since the start allows";
 
     PressKey(X(), XK_space);
