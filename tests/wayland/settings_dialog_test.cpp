@@ -115,7 +115,7 @@ TEST_F(SettingsDialog, ThePlayButtonPutsOutExactlyTheWave) {
     ASSERT_TRUE(WaitUntil(
         [&] { return sway_.PressKeys({"Escape"}) && dialog->WaitExit(500).has_value(); }));
     EXPECT_EQ(dialog->WaitExit(), 0) << dialog->Log();
-    const Heard heard = Split(ReadAll(device), SamplesOf(wave), format.Silence());
+    const Heard heard = Split(TakeOutput(device), SamplesOf(wave), format.Silence());
     EXPECT_EQ(heard.first, SamplesOf(wave).size());
     EXPECT_TRUE(heard.then_silent);
 }

@@ -82,31 +82,50 @@ class DesktopSound : public ::testing::Test {
         }
     }
 
-    // Waits until the program shows a window on the server.
-    bool WindowShown(milliseconds limit) {
+    // Waits until the program shows a window on the server and takes the keyboard: the
+    // dialog's window has the focus, or the saver holds the keyboard's grab.
+    bool ReadyForKeys(milliseconds limit) {
         ::Display *display = XOpenDisplay(xvfb_.Name().c_str());
         if (!display)
             return false;
-        bool shown = false;
-        for (const auto end = Clock::now() + limit; !shown && Clock::now() < end;) {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children,
-                           &count)) {
-                for (unsigned i = 0; i < count && !shown; ++i) {
-                    XWindowAttributes attributes;
-                    shown = XGetWindowAttributes(display, children[i], &attributes) &&
-                            attributes.map_state == IsViewable;
-                }
-                XFree(children);
-            }
-            if (!shown)
+        bool ready = false;
+        for (const auto end = Clock::now() + limit; !ready && Clock::now() < end;) {
+            ready = ShownWithTheKeyboard(display);
+            if (!ready)
                 std::this_thread::sleep_for(milliseconds(50));
         }
         XCloseDisplay(display);
-        // The window is up; the program may still be setting up behind it.
-        std::this_thread::sleep_for(milliseconds(300));
-        return shown;
+        return ready;
+    }
+
+    static bool ShownWithTheKeyboard(::Display *display) {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return false;
+        bool shown = false, focused = false;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable) {
+                shown = true;
+                focused = focused || children[i] == focus;
+            }
+        }
+        XFree(children);
+        return shown && (focused || KeyboardGrabbed(display));
+    }
+
+    static bool KeyboardGrabbed(::Display *display) {
+        const int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                         GrabModeAsync, CurrentTime);
+        if (result == GrabSuccess)
+            XUngrabKeyboard(display, CurrentTime);
+        XSync(display, False);
+        return result == AlreadyGrabbed;
     }
 
     // Real key presses, as a user makes them.
@@ -150,12 +169,12 @@ const std::vector<const char *> kToPlayAndPress{"Tab", "Tab", "Tab", "Tab",
 TEST_F(DesktopSound, ThePlayButtonPutsOutExactlyTheWave) {
     const Bytes wave = InstallChime(400);
     Start("/c");
-    ASSERT_TRUE(WindowShown(milliseconds(10000))) << "no dialog";
+    ASSERT_TRUE(ReadyForKeys(milliseconds(10000))) << "no dialog";
     Press(kToPlayAndPress);
     // The play is synchronous: Esc is read once it has returned, and closes the dialog.
     Press({"Escape"});
     EXPECT_EQ(Ended(milliseconds(10000)), std::optional<int>(0));
-    const Heard heard = Split(ReadAll(device_file_), SamplesOf(wave), kChimeFormat.Silence());
+    const Heard heard = Split(TakeOutput(device_file_), SamplesOf(wave), kChimeFormat.Silence());
     EXPECT_EQ(heard.first, SamplesOf(wave).size());
     EXPECT_TRUE(heard.then_silent);
 }
@@ -163,7 +182,7 @@ TEST_F(DesktopSound, ThePlayButtonPutsOutExactlyTheWave) {
 TEST_F(DesktopSound, WithoutADeviceThePlayButtonIsSilentAndTheDialogWorksOn) {
     InstallChime(400);
     Start("/c", "dummy-nonexistent");
-    ASSERT_TRUE(WindowShown(milliseconds(10000))) << "no dialog";
+    ASSERT_TRUE(ReadyForKeys(milliseconds(10000))) << "no dialog";
     Press(kToPlayAndPress);
     Press({"Escape"});
     EXPECT_EQ(Ended(milliseconds(10000)), std::optional<int>(0));
@@ -187,11 +206,11 @@ TEST_P(SaverChime, SoundsAfterThirtySecondsUntilTheSaverCloses) {
     const ChimeCase c = GetParam();
     const Bytes wave = InstallChime(c.chime_ms);
     Start("/s");
-    ASSERT_TRUE(WindowShown(milliseconds(10000))) << "no saver window";
+    ASSERT_TRUE(ReadyForKeys(milliseconds(10000))) << "no saver window";
     std::this_thread::sleep_for(milliseconds(c.close_at_ms));
     Press({"space"});
     EXPECT_EQ(Ended(milliseconds(10000)), std::optional<int>(0));
-    const Heard heard = Split(ReadAll(device_file_), SamplesOf(wave), kChimeFormat.Silence());
+    const Heard heard = Split(TakeOutput(device_file_), SamplesOf(wave), kChimeFormat.Silence());
     if (c.whole) {
         EXPECT_EQ(heard.first, SamplesOf(wave).size());
     } else {

@@ -49,7 +49,8 @@ inline Bytes SamplesOf(const Bytes &image) {
 }
 
 // What the device put out, once the output is gone and the disk driver has closed its file.
-inline Bytes ReadAll(const std::string &path) {
+// The file goes with the reading, so that the next output in the same place starts afresh.
+inline Bytes TakeOutput(const std::string &path) {
     Bytes bytes;
     {
         std::ifstream in(path, std::ios::binary);

@@ -82,7 +82,7 @@ TEST_P(SdlOutputPlays, ExactlyTheWavesSamplesOnTheRealClock) {
             scenario::Note("waited_ms", std::chrono::duration_cast<milliseconds>(waited).count());
             scenario::Note("sounding_after", output->Sounding());
         }
-        const Heard heard = Split(ReadAll(device), SamplesOf(image), format.Silence());
+        const Heard heard = Split(TakeOutput(device), SamplesOf(image), format.Silence());
         scenario::Note("heard", static_cast<long long>(heard.first));
         scenario::Note("then_silent", heard.then_silent);
         return 0;
@@ -121,7 +121,7 @@ TEST(SdlOutput, StopEndsTheSamplesAndTheMemoryIsNotReadAfterwards) {
             output->WaitForEnd();                           // nothing to wait for
             std::this_thread::sleep_for(milliseconds(300)); // the device goes on asking
         }
-        const Heard heard = Split(ReadAll(device), SamplesOf(bytes), kStereo16.Silence());
+        const Heard heard = Split(TakeOutput(device), SamplesOf(bytes), kStereo16.Silence());
         scenario::Note("heard", static_cast<long long>(heard.first));
         scenario::Note("then_silent", heard.then_silent);
         return 0;
@@ -180,7 +180,7 @@ TEST(SdlOutput, TheDeviceClosesAfterSilenceAndOpensAgainAtTheNextSound) {
         output->WaitForEnd();
         output.reset();
         // The disk driver starts its file again when the device opens again.
-        const Heard heard = Split(ReadAll(device), SamplesOf(second), kMono8.Silence());
+        const Heard heard = Split(TakeOutput(device), SamplesOf(second), kMono8.Silence());
         scenario::Note("heard", static_cast<long long>(heard.first));
         return 0;
     });
@@ -211,7 +211,7 @@ TEST(SdlOutput, LoopRepeatsUntilStopped) {
             image.Protect();
             std::this_thread::sleep_for(milliseconds(200));
         }
-        const Heard heard = Split(ReadAll(device), SamplesOf(bytes), kMono8.Silence());
+        const Heard heard = Split(TakeOutput(device), SamplesOf(bytes), kMono8.Silence());
         scenario::Note("heard", static_cast<long long>(heard.first));
         scenario::Note("then_silent", heard.then_silent);
         return 0;
@@ -253,7 +253,7 @@ TEST_P(SdlOutputReplaces, TheSoundingOneWhichIsNotReadAgain) {
             first.Protect();
             output->WaitForEnd();
         }
-        const Heard heard = Split(ReadAll(device), SamplesOf(first_bytes), c.next.Silence(),
+        const Heard heard = Split(TakeOutput(device), SamplesOf(first_bytes), c.next.Silence(),
                                   SamplesOf(second_bytes));
         scenario::Note("first", static_cast<long long>(heard.first));
         scenario::Note("second", heard.second);
@@ -299,7 +299,7 @@ TEST(SdlPlayer, SyncPlayReturnsWhenHeardAndTheBlockMayBeFreedAtOnce) {
             scenario::Note("sounding", output->Sounding());
             std::this_thread::sleep_for(milliseconds(200));
         }
-        const Heard heard = Split(ReadAll(device), SamplesOf(bytes), kStereo16.Silence());
+        const Heard heard = Split(TakeOutput(device), SamplesOf(bytes), kStereo16.Silence());
         scenario::Note("heard", static_cast<long long>(heard.first));
         scenario::Note("then_silent", heard.then_silent);
         return 0;
@@ -336,7 +336,7 @@ TEST(SdlPlayer, AFileNamedByItsDosPathPlaysAndANullSoundStopsIt) {
             scenario::Note("sounding", output->Sounding());
             std::this_thread::sleep_for(milliseconds(200));
         }
-        const Heard heard = Split(ReadAll(device), SamplesOf(bytes), kMono8.Silence());
+        const Heard heard = Split(TakeOutput(device), SamplesOf(bytes), kMono8.Silence());
         scenario::Note("heard", static_cast<long long>(heard.first));
         scenario::Note("then_silent", heard.then_silent);
         return 0;
@@ -429,7 +429,7 @@ TEST(Speakers, OpenTheDeviceOnlyAtTheFirstSound) {
         output.reset();
         scenario::Note("heard",
                        static_cast<long long>(
-                           Split(ReadAll(device), SamplesOf(bytes), kMono8.Silence()).first));
+                           Split(TakeOutput(device), SamplesOf(bytes), kMono8.Silence()).first));
         return 0;
     });
     ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
