@@ -1,5 +1,7 @@
 #include "private_x_server.h"
 
+#include "child_process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,35 +15,8 @@
 
 namespace private_x {
 
-std::uint64_t NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
-bool Reap(pid_t pid, int &status, std::uint64_t deadline_ms) {
-    const std::uint64_t until = NowMs() + deadline_ms;
-    for (;;) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
-            return r == pid;
-        if (NowMs() >= until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void EndChild(pid_t pid) {
-    if (pid <= 0)
-        return;
-    int status = 0;
-    kill(pid, SIGTERM);
-    if (!Reap(pid, status, 3000)) {
-        kill(pid, SIGKILL);
-        Reap(pid, status, 10000);
-    }
-}
+using child_process::EndChild;
+using child_process::NowMs;
 
 Server::Server(int width, int height, std::uint64_t start_ms) {
     int fds[2];

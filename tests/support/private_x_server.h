@@ -31,13 +31,4 @@ class Server {
     std::string name_;
 };
 
-// Milliseconds of the monotonic clock.
-std::uint64_t NowMs();
-
-// Ends a child by its id: politely first, then for certain, and reaps it.
-void EndChild(pid_t pid);
-
-// Reaps `pid` once it has ended, within `deadline_ms`; false when it still runs.
-bool Reap(pid_t pid, int &status, std::uint64_t deadline_ms);
-
 } // namespace private_x

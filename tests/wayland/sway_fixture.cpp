@@ -246,8 +246,8 @@ Sway::~Sway() {
         close(pointer_in_);
     if (pointer_out_ >= 0)
         close(pointer_out_);
-    private_x::EndChild(pointer_pid_);
-    private_x::EndChild(pid_);
+    child_process::EndChild(pointer_pid_);
+    child_process::EndChild(pid_);
     std::error_code ignored;
     if (!dir_.empty())
         fs::remove_all(dir_, ignored);

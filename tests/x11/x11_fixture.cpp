@@ -5,25 +5,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace x11_test {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,14 +16,6 @@ namespace {
 // harmlessly.
 int IgnoreErrors(Display *, XErrorEvent *) {
     return 0;
-}
-
-void SleepMs(std::uint64_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-int ExitCode(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string TextProperty(Display *display, ::Window window, Atom property, Atom type) {
@@ -85,87 +62,6 @@ void Search(Display *display, ::Window under, const std::string &res_class, cons
 }
 
 } // namespace
-
-bool WaitUntil(const std::function<bool()> &condition, std::uint64_t deadline_ms) {
-    const std::uint64_t until = NowMs() + deadline_ms;
-    for (;;) {
-        if (condition())
-            return true;
-        if (NowMs() >= until)
-            return false;
-        SleepMs(10);
-    }
-}
-
-// --- processes -----------------------------------------------------------------------------
-
-Process::Process(const std::string &binary, const std::vector<std::string> &args,
-                 const std::map<std::string, std::string> &env, const std::string &log_path)
-    : log_path_(log_path) {
-    std::vector<std::string> environment;
-    for (char **e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string key = entry.substr(0, entry.find('='));
-        if (!env.count(key))
-            environment.push_back(entry);
-    }
-    for (const auto &[key, value] : env)
-        if (!value.empty())
-            environment.push_back(key + "=" + value);
-    std::vector<std::string> argv{binary};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char *> argp, envp;
-    for (auto &a : argv)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
-    for (auto &e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int out = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = open("/dev/null", O_RDONLY);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        if (in >= 0)
-            dup2(in, 0);
-        if (binary.find('/') == std::string::npos)
-            execvpe(binary.c_str(), argp.data(), envp.data());
-        else
-            execve(binary.c_str(), argp.data(), envp.data());
-        _exit(127);
-    }
-}
-
-Process::~Process() {
-    if (Running())
-        private_x::EndChild(pid_);
-}
-
-bool Process::Running() {
-    if (pid_ <= 0 || status_)
-        return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = ExitCode(status);
-        return false;
-    }
-    return true;
-}
-
-std::optional<int> Process::WaitExit(std::uint64_t deadline_ms) {
-    WaitUntil([this] { return !Running(); }, deadline_ms);
-    return status_;
-}
-
-std::string Process::Log() const {
-    std::ifstream in(log_path_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // --- the X server --------------------------------------------------------------------------
 
@@ -449,44 +345,6 @@ bool CursorInvisible(Display *display) {
 }
 
 // --- the runtime's files -------------------------------------------------------------------
-
-Home::Home() {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hostwin-x11-XXXXXX";
-    if (mkdtemp(pattern.data()))
-        path_ = pattern;
-}
-
-Home::~Home() {
-    std::error_code ignored;
-    if (!path_.empty())
-        fs::remove_all(path_, ignored);
-}
-
-std::string Home::DriveC(const std::string &relative) const {
-    return path_ + "/drive_c/" + relative;
-}
-
-void Home::Write(const std::string &relative, const std::vector<std::uint8_t> &bytes) const {
-    const fs::path path = DriveC(relative);
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-void Home::Write(const std::string &relative, const std::string &text) const {
-    Write(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
-std::optional<std::string> Home::Read(const std::string &relative) const {
-    std::ifstream in(DriveC(relative), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::unique_ptr<Process> Start(const XServer &server, const Home &home, const std::string &binary,
                                const std::vector<std::string> &args, const std::string &log_name,

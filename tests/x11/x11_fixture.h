@@ -6,7 +6,9 @@
 // Before Xlib, whose macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "private_x_server.h"
+#include "runtime_home.h"
 
 #include <X11/Xlib.h>
 
@@ -22,36 +24,10 @@
 
 namespace x11_test {
 
-using private_x::NowMs;
-
-// Polls `condition` every few milliseconds until it holds or `deadline_ms` have passed.
-bool WaitUntil(const std::function<bool()> &condition, std::uint64_t deadline_ms = 10000);
-
-// A child process, ended by its process id when it is still running at the end.
-class Process {
-  public:
-    // Runs `binary` with `args` and the test's environment with `env` laid over it; what the
-    // child writes goes to `log_path`. An empty value removes the variable.
-    Process(const std::string &binary, const std::vector<std::string> &args,
-            const std::map<std::string, std::string> &env, const std::string &log_path);
-    ~Process();
-    Process(const Process &) = delete;
-    Process &operator=(const Process &) = delete;
-
-    pid_t Pid() const {
-        return pid_;
-    }
-    bool Running();
-    // The exit code once the process has ended within `deadline_ms`; a process ended by a
-    // signal gives 128 + the signal.
-    std::optional<int> WaitExit(std::uint64_t deadline_ms = 10000);
-    std::string Log() const;
-
-  private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    std::string log_path_;
-};
+using child_process::NowMs;
+using child_process::Process;
+using child_process::WaitUntil;
+using runtime_home::Home;
 
 // A private Xvfb, and the test's own connection to it.
 class XServer {
@@ -157,24 +133,6 @@ int TryGrabPointer(Display *display);
 bool CursorInvisible(Display *display);
 
 // --- the runtime's files -------------------------------------------------------------------
-// A runtime home of the test's own, removed with it.
-class Home {
-  public:
-    Home();
-    ~Home();
-    const std::string &Path() const {
-        return path_;
-    }
-    // The Linux path of a file under drive c:, e.g. "windows/velmora.ini".
-    std::string DriveC(const std::string &relative) const;
-    void Write(const std::string &relative, const std::vector<std::uint8_t> &bytes) const;
-    void Write(const std::string &relative, const std::string &text) const;
-    std::optional<std::string> Read(const std::string &relative) const;
-
-  private:
-    std::string path_;
-};
-
 // Runs one of the built programs on `server` with `home` as its runtime home, and `extra`
 // variables.
 std::unique_ptr<Process> Start(const XServer &server, const Home &home, const std::string &binary,

@@ -5,8 +5,9 @@
 #include "device_output.h"
 #include "wave_images.h"
 
+#include "child_process.h"
 #include "private_x_server.h"
-#include "scenario.h"
+#include "runtime_home.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,18 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace wave_test;
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
 const SampleFormat kChimeFormat{"Stereo16Bit22050Hz", 2, 22050, 16};
 
@@ -40,46 +34,30 @@ class DesktopSound : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb_.Ok()) << "Xvfb did not start";
-        home_ = scenario::MakeTempDir();
-        device_file_ = home_ + "/device.raw";
-    }
-
-    void TearDown() override {
-        if (program_ > 0) {
-            kill(program_, SIGKILL);
-            waitpid(program_, nullptr, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
+        ASSERT_FALSE(home_.Path().empty());
     }
 
     // The chime the settings name, and the settings themselves.
     Bytes InstallChime(std::uint64_t ms) {
         const Bytes wave = Wave(kChimeFormat, ms, 9);
-        std::filesystem::create_directories(home_ + "/drive_c/windows");
-        std::ofstream(home_ + "/drive_c/chime.wav", std::ios::binary)
-            .write(reinterpret_cast<const char *>(wave.data()),
-                   static_cast<std::streamsize>(wave.size()));
-        std::ofstream(home_ + "/drive_c/windows/velmora.ini", std::ios::binary)
-            << "[Velmora Screen Saver]\r\nSpeed=500\r\nSound=1\r\nWavFile=C:\\chime.wav\r\n"
-               "BitFile=C:\\none.bmp\r\n";
+        home_.Write("chime.wav", wave);
+        home_.Write("windows/velmora.ini",
+                    "[Velmora Screen Saver]\r\nSpeed=500\r\nSound=1\r\nWavFile=C:\\chime.wav\r\n"
+                    "BitFile=C:\\none.bmp\r\n");
         return wave;
     }
 
+    // SDL and ALSA speak on stderr of their own accord: that goes to the log, and the checks
+    // are elsewhere.
     void Start(const std::string &mode, const char *audio_driver = "disk") {
-        program_ = fork();
-        if (program_ == 0) {
-            setenv("HOSTWIN_HOME", home_.c_str(), 1);
-            setenv("HOSTWIN_DRIVER", "x11", 1);
-            setenv("DISPLAY", xvfb_.Name().c_str(), 1);
-            setenv("SDL_AUDIODRIVER", audio_driver, 1);
-            setenv("SDL_DISKAUDIOFILE", device_file_.c_str(), 1);
-            // SDL and ALSA speak on stderr of their own accord; the checks here are elsewhere.
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            execl(VELMORA_BINARY, VELMORA_BINARY, mode.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
+        program_ = std::make_unique<child_process::Process>(
+            VELMORA_BINARY, std::vector<std::string>{mode},
+            std::map<std::string, std::string>{{"HOSTWIN_HOME", home_.Path()},
+                                               {"HOSTWIN_DRIVER", "x11"},
+                                               {"DISPLAY", xvfb_.Name()},
+                                               {"SDL_AUDIODRIVER", audio_driver},
+                                               {"SDL_DISKAUDIOFILE", device_file_}},
+            home_.Path() + "/velmora.log");
     }
 
     // Waits until the program shows a window on the server and takes the keyboard: the
@@ -88,12 +66,8 @@ class DesktopSound : public ::testing::Test {
         ::Display *display = XOpenDisplay(xvfb_.Name().c_str());
         if (!display)
             return false;
-        bool ready = false;
-        for (const auto end = Clock::now() + limit; !ready && Clock::now() < end;) {
-            ready = ShownWithTheKeyboard(display);
-            if (!ready)
-                std::this_thread::sleep_for(milliseconds(50));
-        }
+        const bool ready = child_process::WaitUntil([&] { return ShownWithTheKeyboard(display); },
+                                                    static_cast<std::uint64_t>(limit.count()));
         XCloseDisplay(display);
         return ready;
     }
@@ -144,21 +118,13 @@ class DesktopSound : public ::testing::Test {
 
     // The program's exit status, or nothing when it has not ended within `limit`.
     std::optional<int> Ended(milliseconds limit) {
-        for (const auto end = Clock::now() + limit; Clock::now() < end;) {
-            int status = 0;
-            if (waitpid(program_, &status, WNOHANG) == program_) {
-                program_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        return std::nullopt;
+        return program_->WaitExit(static_cast<std::uint64_t>(limit.count()));
     }
 
     const private_x::Server xvfb_{800, 600};
-    std::string home_;
-    std::string device_file_;
-    pid_t program_ = -1;
+    const runtime_home::Home home_;
+    const std::string device_file_ = home_.Path() + "/device.raw";
+    std::unique_ptr<child_process::Process> program_;
 };
 
 // From the dialog's first control, the edit box of the interval, Tab goes through OK, Cancel,
