@@ -169,11 +169,10 @@ bool Send(pid_t pid, std::uint64_t start, const Posted &message) {
         return false;
     const Wire wire{kMagic,          kVersion,       message.handle,
                     message.message, message.wparam, message.lparam};
-    ssize_t sent;
-    while ((sent = sendto(socket.Get(), &wire, sizeof wire, MSG_NOSIGNAL,
-                          reinterpret_cast<const sockaddr *>(&address), sizeof address)) < 0 &&
-           errno == EINTR) {
-    }
+    const ssize_t sent = RetryInterrupted([&] {
+        return sendto(socket.Get(), &wire, sizeof wire, MSG_NOSIGNAL,
+                      reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    });
     return sent == static_cast<ssize_t>(sizeof wire);
 }
 
@@ -192,12 +191,10 @@ std::vector<Posted> Take() {
         header.msg_iovlen = 1;
         header.msg_control = control;
         header.msg_controllen = sizeof control;
-        const ssize_t n = recvmsg(fd, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n =
+            RetryInterrupted([&] { return recvmsg(fd, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC); });
+        if (n < 0)
             break; // EAGAIN: nothing more
-        }
         if (n != static_cast<ssize_t>(sizeof(Wire)) ||
             (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)))
             continue;

@@ -1,5 +1,7 @@
 #include "core/private_files.h"
 
+#include "core/unique_fd.h"
+
 #include <cerrno>
 #include <vector>
 
@@ -39,10 +41,8 @@ bool MakePrivateFolders(const fs::path &dir) {
 }
 
 int OpenPrivateFile(const fs::path &file, int flags) {
-    int fd;
-    do
-        fd = open(file.c_str(), flags | O_CLOEXEC, kPrivateFileMode);
-    while (fd < 0 && errno == EINTR);
+    const int fd =
+        RetryInterrupted([&] { return open(file.c_str(), flags | O_CLOEXEC, kPrivateFileMode); });
     if (fd < 0 || !(flags & O_CREAT))
         return fd;
     // The umask may have taken bits from a file just made, and a file an earlier version made

@@ -36,27 +36,15 @@ bool UniqueFd::Close() {
 }
 
 ssize_t ReadSome(int fd, void *to, std::size_t count) {
-    ssize_t n;
-    do
-        n = read(fd, to, count);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return read(fd, to, count); });
 }
 
 ssize_t ReadSomeAt(int fd, void *to, std::size_t count, off_t offset) {
-    ssize_t n;
-    do
-        n = pread(fd, to, count, offset);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return pread(fd, to, count, offset); });
 }
 
 ssize_t WriteSome(int fd, const void *from, std::size_t count) {
-    ssize_t n;
-    do
-        n = write(fd, from, count);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return RetryInterrupted([&] { return write(fd, from, count); });
 }
 
 std::size_t ReadUpTo(int fd, void *to, std::size_t count) {
@@ -87,11 +75,7 @@ bool WriteAll(int fd, const void *from, std::size_t count) {
 }
 
 bool Lock(int fd, int operation) {
-    int result;
-    do
-        result = flock(fd, operation);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
+    return RetryInterrupted([&] { return flock(fd, operation); }) == 0;
 }
 
 int Allocate(int fd, off_t length) {

@@ -3,6 +3,7 @@
 // no caller writes that loop again.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 
 #include <sys/types.h>
@@ -37,6 +38,15 @@ class UniqueFd {
   private:
     int fd_ = -1;
 };
+
+// Calls `call` again for as long as it fails (-1) with EINTR; its last result. For the calls
+// that have no wrapper here.
+template <typename Call> auto RetryInterrupted(Call &&call) {
+    auto result = call();
+    while (result == -1 && errno == EINTR)
+        result = call();
+    return result;
+}
 
 // read(2), pread(2) and write(2), retried on EINTR; otherwise as the system call answers.
 ssize_t ReadSome(int fd, void *to, std::size_t count);

@@ -1,5 +1,7 @@
 #include "drivers/wayland/wayland_buffers.h"
 
+#include "core/unique_fd.h"
+
 #include <cerrno>
 
 #include <sys/mman.h>
@@ -22,22 +24,18 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm *shm, int width, int height) {
         return nullptr;
     const std::size_t size =
         static_cast<std::size_t>(width) * 4u * static_cast<std::size_t>(height);
-    const int fd = memfd_create("hostwin-pixels", MFD_CLOEXEC);
-    if (fd < 0)
+    // The compositor has its own mapping once the pool exists: ours goes with the buffer, and
+    // the descriptor with this call.
+    const core::UniqueFd fd(memfd_create("hostwin-pixels", MFD_CLOEXEC));
+    if (!fd.Valid())
         return nullptr;
-    int grown;
-    do
-        grown = ftruncate(fd, static_cast<off_t>(size));
-    while (grown != 0 && errno == EINTR);
-    void *memory =
-        grown == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-    if (memory == MAP_FAILED) {
-        close(fd);
+    const int grown =
+        core::RetryInterrupted([&] { return ftruncate(fd.Get(), static_cast<off_t>(size)); });
+    void *memory = grown == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0)
+                              : MAP_FAILED;
+    if (memory == MAP_FAILED)
         return nullptr;
-    }
-    wl_shm_pool *pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
-    // The compositor has its own mapping once the pool exists: ours goes with the buffer.
-    close(fd);
+    wl_shm_pool *pool = wl_shm_create_pool(shm, fd.Get(), static_cast<std::int32_t>(size));
     std::unique_ptr<ShmBuffer> made(new ShmBuffer);
     made->pixels_ = static_cast<std::uint32_t *>(memory);
     made->size_ = size;

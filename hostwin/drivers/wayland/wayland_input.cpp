@@ -2,6 +2,7 @@
 // the runtime's surfaces, and the cursor hidden where the runtime hides it.
 #include "drivers/wayland/wayland_private.h"
 
+#include "core/unique_fd.h"
 #include "drivers/keysyms/keysyms.h"
 
 #include <algorithm>
@@ -108,12 +109,11 @@ void WaylandDriver::SeatCapabilities(std::uint32_t capabilities) {
 
 void WaylandDriver::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
     // Each sender of keys may bring its own keymap: the latest one is the one in force.
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) {
-        close(fd);
+    core::UniqueFd keymap_fd(fd);
+    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0)
         return;
-    }
-    void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
+    void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, keymap_fd.Get(), 0);
+    keymap_fd.Reset();
     if (text == MAP_FAILED)
         return;
     xkb_keymap *keymap = xkb_keymap_new_from_buffer(
