@@ -3,6 +3,7 @@
  *   at X Y W H    to (X, Y) of a layout W x H pixels large
  *   by DX DY      that far from where the pointer is
  *   press B / release B / click B   button B: left, right or middle
+ *   wheel N       N notches of a mouse's wheel, towards the user when positive
  * It answers "ok" once the compositor has taken the action. The device lives as long as the
  * process: a seat whose only pointer comes and goes tells its clients so each time, and
  * events sent before a client has taken the pointer again never reach it. */
@@ -80,6 +81,11 @@ int main(void) {
         } else if (sscanf(line, "by %ld %ld", &v[0], &v[1]) == 2) {
             zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_int((int)v[0]),
                                            wl_fixed_from_int((int)v[1]));
+        } else if (sscanf(line, "wheel %ld", &v[0]) == 1 && v[0] != 0 && labs(v[0]) < 100) {
+            /* As libinput tells a wheel: its source, then 15 of the axis a notch. */
+            zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+            zwlr_virtual_pointer_v1_axis_discrete(pointer, NowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                                  wl_fixed_from_int(15 * (int)v[0]), (int32_t)v[0]);
         } else if (sscanf(line, "%15s %15s", verb, button) == 2 &&
                    (code = ButtonCode(button)) >= 0 &&
                    (strcmp(verb, "press") == 0 || strcmp(verb, "release") == 0 ||

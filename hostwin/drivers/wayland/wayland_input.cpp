@@ -61,11 +61,15 @@ const wl_pointer_listener kPointer = {
        std::uint32_t state) {
         Of(data).PointerButton(serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
     },
-    [](void *, wl_pointer *, std::uint32_t, std::uint32_t, wl_fixed_t) {},
-    [](void *, wl_pointer *) {},
-    [](void *, wl_pointer *, std::uint32_t) {},
-    [](void *, wl_pointer *, std::uint32_t, std::uint32_t) {},
-    [](void *, wl_pointer *, std::uint32_t, std::int32_t) {},
+    [](void *data, wl_pointer *, std::uint32_t time, std::uint32_t axis, wl_fixed_t value) {
+        Of(data).PointerAxis(time, axis, wl_fixed_to_double(value));
+    },
+    [](void *data, wl_pointer *) { Of(data).PointerFrame(); },
+    [](void *, wl_pointer *, std::uint32_t) {},                // axis_source
+    [](void *, wl_pointer *, std::uint32_t, std::uint32_t) {}, // axis_stop
+    [](void *data, wl_pointer *, std::uint32_t axis, std::int32_t discrete) {
+        Of(data).PointerAxisDiscrete(axis, discrete);
+    },
     nullptr, // axis_value120: version 8, not bound
 };
 
@@ -270,6 +274,36 @@ void WaylandDriver::PointerButton(std::uint32_t serial, std::uint32_t time, std:
     press.button = index;
     press.down = down;
     Push(std::move(press));
+}
+
+void WaylandDriver::PointerAxis(std::uint32_t time, std::uint32_t axis, double value) {
+    if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL)
+        return;
+    wheel_.value += value;
+    wheel_.time = time;
+}
+
+void WaylandDriver::PointerAxisDiscrete(std::uint32_t axis, std::int32_t discrete) {
+    if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL)
+        wheel_.notches += discrete;
+}
+
+// A frame ends one turn of the wheel: a mouse's wheel tells its notches, a touchpad only its
+// distance, of which kAxisPerNotch make a notch. Positive is towards the user here and away
+// from the user on the platform.
+void WaylandDriver::PointerFrame() {
+    constexpr double kAxisPerNotch = 15; // what libinput gives a wheel's notch
+    const double notches = wheel_.notches ? wheel_.notches : wheel_.value / kAxisPerNotch;
+    const std::uint32_t time = wheel_.time;
+    wheel_ = {};
+    const int delta = static_cast<int>(std::lround(-notches * WHEEL_DELTA));
+    if (delta == 0 || !pointer_surface_)
+        return;
+    driver::InputEvent wheel;
+    wheel.at = time ? time : Now();
+    wheel.kind = driver::EventKind::Wheel;
+    wheel.wheel = std::clamp(delta, -32768, 32767);
+    Push(std::move(wheel));
 }
 
 void WaylandDriver::HideCursor() {

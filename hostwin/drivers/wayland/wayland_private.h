@@ -103,6 +103,9 @@ class WaylandDriver final : public driver::Driver {
     void PointerLeave(wl_surface *surface);
     void PointerMotion(double x, double y);
     void PointerButton(std::uint32_t serial, std::uint32_t time, std::uint32_t button, bool down);
+    void PointerAxis(std::uint32_t time, std::uint32_t axis, double value);
+    void PointerAxisDiscrete(std::uint32_t axis, std::int32_t discrete);
+    void PointerFrame();
     void Configured(Surface &surface, std::uint32_t serial, int width, int height);
     void Closed(Surface &surface);
     void InputSerial(std::uint32_t serial) {
@@ -159,6 +162,11 @@ class WaylandDriver final : public driver::Driver {
     std::uint32_t pointer_serial_ = 0;
     std::uint32_t last_serial_ = 0;
     std::optional<POINT> pointer_at_; // where the last pointer event put it
+    struct {
+        double value = 0; // the vertical axis's distance in this frame
+        int notches = 0;  // and its notches, when the device tells them
+        std::uint32_t time = 0;
+    } wheel_;
     // The saver's parts are told where the pointer is only once it is over them; the runtime
     // has guessed the screen's centre by then, and its moves are measured from there.
     std::optional<POINT> full_screen_offset_;

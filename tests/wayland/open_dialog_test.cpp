@@ -1,0 +1,128 @@
+// velmora's Open dialog on a Wayland desktop, turned by a mouse's wheel: a folder of 200
+// pictures scrolls a notch away and back under the wheel, as a user of a list expects.
+#include "settings_dialog.h"
+#include "sway_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace wayland_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the Linux file system with `count` pictures, removed with the test.
+class Pictures {
+  public:
+    explicit Pictures(int count)
+        : path_(fs::temp_directory_path() / ("wayland-open" + std::to_string(getpid()))) {
+        fs::create_directories(path_);
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%03d.bmp", i);
+            std::ofstream(path_ / name) << "BM";
+        }
+    }
+    ~Pictures() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    // As the program names it: drive z: is the whole file system.
+    std::string Dos() const {
+        std::string dos = "z:" + path_.string();
+        std::replace(dos.begin(), dos.end(), '/', '\\');
+        return dos;
+    }
+
+  private:
+    fs::path path_;
+};
+
+// The focused window of `pid` as the compositor places it: x, y, width and height.
+std::optional<Area> FocusedWindow(const Sway &sway, pid_t pid) {
+    const std::string rect =
+        sway.Tree("[.. | objects | select(.pid? == " + std::to_string(pid) +
+                  " and .focused == true)] | .[0].rect | \"\\(.x) \\(.y) \\(.width) \\(.height)\"");
+    Area area{};
+    if (std::sscanf(rect.c_str(), "\"%d %d %d %d\"", &area.x, &area.y, &area.width, &area.height) !=
+            4 ||
+        area.width <= 0 || area.height <= 0)
+        return std::nullopt;
+    return area;
+}
+
+// The window's pixels, once two readings in a row agree (the program may be painting).
+std::optional<std::vector<std::uint32_t>> Settled(const Sway &sway, const Area &window) {
+    std::optional<std::vector<std::uint32_t>> last, now;
+    WaitUntil([&] {
+        last = std::move(now);
+        now.reset();
+        if (auto screen = sway.Screen()) {
+            std::vector<std::uint32_t> pixels;
+            for (int y = window.y; y < window.y + window.height; ++y)
+                for (int x = window.x; x < window.x + window.width; ++x)
+                    pixels.push_back(screen->At(x, y));
+            now = std::move(pixels);
+        }
+        return now && last && *now == *last;
+    });
+    return now;
+}
+
+TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
+    Pictures pictures(200);
+    Sway sway({{800, 600}});
+    ASSERT_TRUE(sway.Ok()) << "no private sway";
+    Home home;
+    auto settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
+    std::optional<Area> dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (dialog = FocusedWindow(sway, settings->Pid())).has_value();
+    })) << settings->Log();
+    // From the interval box, Tab goes through OK, Cancel and Wave File to Bitmap File, whose
+    // button opens the Open dialog.
+    ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}));
+    std::optional<Area> open;
+    ASSERT_TRUE(WaitUntil([&] {
+        open = FocusedWindow(sway, settings->Pid());
+        return open && (open->width != dialog->width || open->height != dialog->height);
+    })) << settings->Log();
+    // The name box has the keyboard: the folder typed over its text, then Tab to the list of
+    // files, which takes the wheel as the keyboard's window. Keys as on a US keyboard, Shift
+    // held down for End and for the drive's colon.
+    const std::string folder = pictures.Dos();
+    auto shifted = [&](const char *key) {
+        return sway.Run("wtype", {"-s", "400", "-P", "Shift_L", "-k", key, "-p", "Shift_L"}) == 0;
+    };
+    ASSERT_TRUE(sway.PressKeys({"Home"}) && shifted("End"));
+    ASSERT_TRUE(sway.Type(folder.substr(0, 1)) && shifted("semicolon") &&
+                sway.Type(folder.substr(2)) && sway.PressKeys({"Return"}));
+    ASSERT_TRUE(sway.PressKeys({"Tab"}));
+    ASSERT_TRUE(sway.MoveTo(open->x + open->width / 2, open->y + open->height / 2));
+
+    const auto first = Settled(sway, *open);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(sway.Pointer({"wheel 1"}));
+    std::optional<std::vector<std::uint32_t>> down;
+    EXPECT_TRUE(WaitUntil([&] { return (down = Settled(sway, *open)) && *down != *first; }))
+        << "a notch towards the user scrolls nothing";
+    ASSERT_TRUE(sway.Pointer({"wheel -1"}));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto back = Settled(sway, *open);
+        return back && *back == *first;
+    })) << "a notch away does not scroll back";
+
+    ASSERT_TRUE(sway.PressKeys({"Escape"}));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = FocusedWindow(sway, settings->Pid());
+        return now && now->width == dialog->width && now->height == dialog->height;
+    }));
+    ASSERT_TRUE(sway.PressKeys({"Escape"}));
+    EXPECT_EQ(settings->WaitExit(), 0) << settings->Log();
+}
+
+} // namespace
