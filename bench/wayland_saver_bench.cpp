@@ -6,6 +6,8 @@
 // bitmap at the default 500 ms interval, as in x11_saver_bench.
 #include <windows.h>
 
+#include "bare_floor.h"
+#include "bare_x11.h"
 #include "private_x_server.h"
 #include "saver_home.h"
 #include "sway_fixture.h"
@@ -14,9 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <wayland-client.h>
 
 #include <chrono>
@@ -31,10 +30,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,11 +41,8 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080, kSide = 256, kStepMs = 500;
-
-std::uint32_t PictureAt(int x, int y) {
-    return static_cast<std::uint32_t>((0x80 | ((x ^ y) & 0x7F)) << 16 | y << 8 | x);
-}
+constexpr int kWidth = bench::kFloorWidth, kHeight = bench::kFloorHeight, kSide = bench::kFloorSide,
+              kStepMs = bench::kFloorStepMs;
 
 // Runs `body` in a child for `seconds`, ends it with SIGTERM, and gives its processor time.
 template <typename Body> double TimeChild(int seconds, Body body) {
@@ -65,32 +59,6 @@ template <typename Body> double TimeChild(int seconds, Body body) {
     return bench::CpuSeconds(usage);
 }
 
-volatile sig_atomic_t floor_ends = 0;
-
-void EndFloor(int) {
-    floor_ends = 1;
-}
-
-void CatchEnd() {
-    struct sigaction action {};
-    action.sa_handler = EndFloor;
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-// The saver's own steps in a framebuffer of the whole screen: the picture one pixel further
-// down and right, over black. Gives the changed rectangle.
-RECT Step(std::vector<std::uint32_t> &frame, int step) {
-    const int at = 1 + step % 500;
-    for (int y = 0; y < kSide + 1; ++y)
-        frame[static_cast<std::size_t>(at - 1 + y) * kWidth + (at - 1)] = 0;
-    for (int x = 0; x < kSide + 1; ++x)
-        frame[static_cast<std::size_t>(at - 1) * kWidth + (at - 1 + x)] = 0;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            frame[static_cast<std::size_t>(at + y) * kWidth + (at + x)] = PictureAt(x, y);
-    return {at - 1, at - 1, at + kSide, at + kSide};
-}
-
 // --- the bare Wayland program -------------------------------------------------------------
 
 struct Bare {
@@ -105,11 +73,11 @@ struct BareBuffer {
     wl_buffer *buffer = nullptr;
     std::uint32_t *pixels = nullptr;
     bool busy = false;
-    std::vector<RECT> stale;
+    std::vector<bench::Changed> stale;
 };
 
 void BareWayland() {
-    CatchEnd();
+    bench::CatchEnd();
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
         return;
@@ -173,16 +141,16 @@ void BareWayland() {
     }
     std::vector<std::uint32_t> frame(std::size_t(kWidth) * kHeight, 0);
     auto next = std::chrono::steady_clock::now();
-    for (int step = 0; !floor_ends; ++step) {
-        const RECT changed = Step(frame, step);
+    for (int step = 0; !bench::Ending(); ++step) {
+        const bench::Changed changed = bench::Step(frame, step);
         for (auto &b : buffers)
             b.stale.push_back(changed);
         BareBuffer *free_one = !buffers[0].busy   ? &buffers[0]
                                : !buffers[1].busy ? &buffers[1]
                                                   : nullptr;
         if (free_one) {
-            for (const RECT &r : free_one->stale)
-                for (LONG y = r.top; y < r.bottom; ++y)
+            for (const bench::Changed &r : free_one->stale)
+                for (int y = r.top; y < r.bottom; ++y)
                     std::memcpy(free_one->pixels + y * kWidth + r.left,
                                 frame.data() + y * kWidth + r.left,
                                 static_cast<std::size_t>(r.right - r.left) * 4);
@@ -200,7 +168,7 @@ void BareWayland() {
             wl_display_flush(display);
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 next - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || floor_ends)
+            if (left.count() <= 0 || bench::Ending())
                 break;
             if (wl_display_prepare_read(display) != 0)
                 continue;
@@ -210,54 +178,6 @@ void BareWayland() {
             else
                 wl_display_cancel_read(display);
         }
-    }
-}
-
-// --- the bare X11 program -----------------------------------------------------------------
-
-void BareX11(const std::string &name) {
-    CatchEnd();
-    Display *display = XOpenDisplay(name.c_str());
-    if (!display)
-        return;
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(display, screen);
-    const ::Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, kWidth,
-                                          kHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                          CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(display, window);
-    const GC gc = XCreateGC(display, window, 0, nullptr);
-    XShmSegmentInfo info{};
-    XImage *image =
-        XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                        ZPixmap, nullptr, &info, kWidth, kHeight);
-    info.shmid = shmget(IPC_PRIVATE, std::size_t(kWidth) * kHeight * 4, IPC_CREAT | 0600);
-    info.shmaddr = image->data = static_cast<char *>(shmat(info.shmid, nullptr, 0));
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    XShmAttach(display, &info);
-    XSync(display, False);
-    // The framebuffer lives in the shared image, as the X11 driver keeps it.
-    auto *pixels = reinterpret_cast<std::uint32_t *>(image->data);
-    std::vector<std::uint32_t> frame(std::size_t(kWidth) * kHeight, 0);
-    XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
-    auto next = std::chrono::steady_clock::now();
-    for (int step = 0; !floor_ends; ++step) {
-        const RECT r = Step(frame, step);
-        for (LONG y = r.top; y < r.bottom; ++y)
-            std::memcpy(pixels + y * kWidth + r.left, frame.data() + y * kWidth + r.left,
-                        static_cast<std::size_t>(r.right - r.left) * 4);
-        XShmPutImage(display, window, gc, image, r.left, r.top, r.left, r.top,
-                     static_cast<unsigned>(r.right - r.left),
-                     static_cast<unsigned>(r.bottom - r.top), False);
-        XFlush(display);
-        next += std::chrono::milliseconds(kStepMs);
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
-        std::this_thread::sleep_until(next);
     }
 }
 
@@ -340,7 +260,7 @@ void X11Floor(benchmark::State &state) {
     }
     double cpu = 0;
     for (auto _ : state)
-        cpu += TimeChild(seconds, [&] { BareX11(server.Name()); });
+        cpu += TimeChild(seconds, [&] { bench::BareX11(server.Name()); });
     Report(state, cpu, seconds);
 }
 

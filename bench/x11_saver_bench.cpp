@@ -1,7 +1,9 @@
 // A full-screen saver on a real X server against the same saver headless: the processor time
 // of the saver's process per minute of its run, and the pixels each animation step sends to the
 // server against a full frame. The X server is a private Xvfb at 1920 x 1080; the picture is a
-// 256 x 256 bitmap at the default 500 ms interval.
+// 256 x 256 bitmap at the default 500 ms interval. X11Floor runs the built velmora beside the
+// bare X11 floor program, each on a server of its own at the same time, so that both meet the
+// same load: their processor time per minute and velmora's memory.
 #include <windows.h>
 
 #include <hostwin/testing.h>
@@ -15,9 +17,12 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,6 +149,85 @@ void WakeFloor(benchmark::State &state) {
         cpu * 1000.0 * 60.0 / seconds / static_cast<double>(state.iterations());
 }
 
+// A program started on `display` with `args`, ended by SIGTERM after `seconds`, as a host ends a
+// saver; its memory is read just before.
+struct Program {
+    pid_t pid = -1;
+    double cpu_seconds = 0;
+    long rss_peak_kb = -1; // VmHWM
+    long pss_kb = -1;
+};
+
+Program Start(const char *path, const char *arg, const std::string &display,
+              const std::string &home) {
+    Program program;
+    program.pid = fork();
+    if (program.pid == 0) {
+        for (const char *name :
+             {"HOSTWIN_CLOCK", "HOSTWIN_RUN_MS", "HOSTWIN_INPUT", "HOSTWIN_FRAMES_DIR",
+              "HOSTWIN_AUDIO", "HOSTWIN_SCREEN", "WAYLAND_DISPLAY", "XSCREENSAVER_WINDOW"})
+            unsetenv(name);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("HOSTWIN_DRIVER", "x11", 1);
+        setenv("HOSTWIN_HOME", home.c_str(), 1);
+        execl(path, path, arg, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return program;
+}
+
+// The first number on the line of /proc/PID/`file` that starts with `key`.
+long ProcKb(pid_t pid, const char *file, const char *key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
+    return -1;
+}
+
+void End(Program &program) {
+    if (program.pid <= 0)
+        return;
+    program.rss_peak_kb = ProcKb(program.pid, "status", "VmHWM:");
+    program.pss_kb = ProcKb(program.pid, "smaps_rollup", "Pss:");
+    kill(program.pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    while (wait4(program.pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    program.cpu_seconds = bench::CpuSeconds(usage);
+}
+
+void X11Floor(benchmark::State &state) {
+    const int seconds = static_cast<int>(state.range(0));
+    const std::string home =
+        bench::MakeSaverHome("x11", kSide, "Sound=1\r\nWavFile=C:\\none.wav\r\n");
+    const private_x::Server velmora_server(kScreenWidth, kScreenHeight);
+    const private_x::Server floor_server(kScreenWidth, kScreenHeight);
+    if (home.empty() || !velmora_server.Ok() || !floor_server.Ok()) {
+        state.SkipWithError("no home or Xvfb did not start");
+        return;
+    }
+    Program velmora, floor;
+    for (auto _ : state) {
+        velmora = Start(VELMORA_BINARY, "/s", velmora_server.Name(), home);
+        floor = Start(BARE_X11_FLOOR, floor_server.Name().c_str(), floor_server.Name(), home);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        End(velmora);
+        End(floor);
+    }
+    const double per_minute = 1000.0 * 60.0 / seconds;
+    state.counters["velmora_cpu_ms_per_minute"] = velmora.cpu_seconds * per_minute;
+    state.counters["floor_cpu_ms_per_minute"] = floor.cpu_seconds * per_minute;
+    state.counters["velmora_over_floor"] =
+        floor.cpu_seconds > 0 ? velmora.cpu_seconds / floor.cpu_seconds : 0;
+    state.counters["velmora_rss_peak_mb"] = velmora.rss_peak_kb / 1024.0;
+    state.counters["velmora_pss_mb"] = velmora.pss_kb / 1024.0;
+    state.counters["floor_rss_peak_mb"] = floor.rss_peak_kb / 1024.0;
+    state.counters["floor_pss_mb"] = floor.pss_kb / 1024.0;
+    std::filesystem::remove_all(home);
+}
+
 void Headless(benchmark::State &state) {
     Saver(state, false);
 }
@@ -157,3 +241,9 @@ void X11(benchmark::State &state) {
 BENCHMARK(WakeFloor)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Headless)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(X11)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(X11Floor)
+    ->Arg(60)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
