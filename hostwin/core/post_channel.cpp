@@ -110,7 +110,7 @@ Channel &TheChannel() {
 void RemoveOwnSocket() {
     Channel &c = TheChannel();
     // A forked child runs its parent's exit handlers too: the socket is the parent's.
-    if (c.owner == getpid() && c.dir.Valid())
+    if (c.owner == Me().pid && c.dir.Valid())
         unlinkat(c.dir.Get(), c.name.c_str(), 0);
 }
 
@@ -118,14 +118,14 @@ void RemoveOwnSocket() {
 
 bool Open() {
     Channel &c = TheChannel();
-    if (c.owner == getpid())
+    if (c.owner == Me().pid)
         return c.socket.Valid();
     if (c.owner != 0) {
         // A forked child: the descriptors are its parent's to read, not its own.
         (void)c.socket.Release();
         (void)c.dir.Release();
     }
-    c.owner = getpid();
+    c.owner = Me().pid;
     UniqueFd dir = OpenFolder(true);
     if (!dir.Valid())
         return false;
@@ -217,7 +217,7 @@ std::vector<Posted> Take() {
 
 int ReceiveFd() {
     const Channel &c = TheChannel();
-    return c.owner == getpid() && c.socket.Valid() ? c.socket.Get() : -1;
+    return c.owner == Me().pid && c.socket.Valid() ? c.socket.Get() : -1;
 }
 
 } // namespace hostwin::core::post

@@ -2,10 +2,14 @@
 
 #include "core/unique_fd.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include <pthread.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,11 +54,31 @@ ProcessState StateOf(pid_t pid) {
     return state;
 }
 
+namespace {
+
+Self self;
+std::atomic<bool> known{false};
+std::mutex learning;
+
+void ForgetInChild() {
+    known.store(false, std::memory_order_relaxed);
+}
+
+} // namespace
+
 const Self &Me() {
-    static Self self;
-    if (self.pid != getpid()) {
-        self.pid = getpid();
-        self.start = StateOf(self.pid).start;
+    // Read once: the runtime asks on every pass of a message loop. The runtime never forks
+    // itself, but a program (or a test) may fork and go on using it in the child; where the
+    // fork handler cannot be had, the pid is asked each time instead.
+    static const bool watching_forks = pthread_atfork(nullptr, nullptr, ForgetInChild) == 0;
+    if (known.load(std::memory_order_acquire) && (watching_forks || self.pid == getpid()))
+        return self;
+    const std::lock_guard<std::mutex> hold(learning);
+    const pid_t pid = getpid();
+    if (!known.load(std::memory_order_relaxed) || self.pid != pid) {
+        self.pid = pid;
+        self.start = StateOf(pid).start;
+        known.store(true, std::memory_order_release);
     }
     return self;
 }
