@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -27,8 +28,9 @@
 namespace {
 
 // A process of the same home that owns one top-level window (made the foreground window) and
-// obeys commands from a pipe: 't' retitles it, 'n' gives it a windowing system id; each is
-// answered with a byte. It may be killed at any time.
+// obeys commands from a pipe: 't' retitles it, 'n' gives it a windowing system id, 's' makes a
+// second window (class SecondClass, the foreground window then) and 'x' destroys that; each is
+// answered with a byte once done. It may be killed at any time.
 struct Owner {
     pid_t pid = -1;
     int commands = -1;
@@ -50,10 +52,19 @@ struct Owner {
             SetForegroundWindow(mine);
             const auto value = reinterpret_cast<std::uintptr_t>(mine);
             (void)!write(to_parent[1], &value, sizeof value);
+            recorder::Register("SecondClass");
+            HWND second = nullptr;
             char command;
             while (read(to_child[0], &command, 1) == 1) {
                 if (command == 't')
                     SetWindowTextA(mine, "Renamed");
+                if (command == 's') {
+                    second = recorder::Create("SecondClass", "Second", WS_POPUP | WS_VISIBLE, 0, 0,
+                                              10, 10);
+                    SetForegroundWindow(second);
+                }
+                if (command == 'x')
+                    DestroyWindow(second);
                 if (command == 'n')
                     hostwin::user::table::SetNative(static_cast<std::uint32_t>(value),
                                                     0xABCDEF0123ull);
@@ -162,18 +173,70 @@ TEST(WindowTable, AWindowsNativeIdReachesOtherProcessesWhileItsOwnerLives) {
     });
 }
 
-enum class Damage { CutShort, CutToNothing, ReplacedByGarbage, Removed };
+// A process that only looks answers from what it read last while the table stands still: each
+// change another process makes is seen at the next look, a window appearing as a window going.
+TEST(WindowTable, ChangesOfAnotherProcessAreSeenAtTheNextLook) {
+    EXPECT_SCENARIO([] {
+        Owner owner;
+        owner.Start("FirstClass");
+        ASSERT_EQ(FindWindowA("FirstClass", nullptr), owner.hwnd);
+        ASSERT_EQ(FindWindowA("SecondClass", nullptr), nullptr);
+        ASSERT_EQ(GetForegroundWindow(), owner.hwnd);
+        owner.Send('s');
+        const HWND second = FindWindowA("SecondClass", "Second");
+        ASSERT_NE(second, nullptr) << "a new window of another process";
+        EXPECT_TRUE(IsWindow(second));
+        EXPECT_EQ(GetForegroundWindow(), second);
+        owner.Send('t');
+        EXPECT_EQ(FindWindowA("FirstClass", "Renamed"), owner.hwnd) << "a retitled window";
+        owner.Send('x');
+        EXPECT_EQ(FindWindowA("SecondClass", nullptr), nullptr) << "a destroyed window";
+        EXPECT_FALSE(IsWindow(second));
+        EXPECT_NE(GetForegroundWindow(), second);
+        owner.Kill();
+        EXPECT_EQ(FindWindowA("FirstClass", nullptr), nullptr) << "a killed process's window";
+    });
+}
 
-class DamagedTable : public ::testing::TestWithParam<Damage> {};
+// A process forked after this one made windows is a process of its own: its windows are its,
+// named by its pid, and they die with it.
+TEST(WindowTable, AProcessForkedAfterWindowsWereMadeIsAProcessOfItsOwn) {
+    EXPECT_SCENARIO([] {
+        recorder::Register("ParentClass");
+        HWND mine = recorder::Create("ParentClass", "Parent", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+        SetForegroundWindow(mine);
+        ASSERT_EQ(GetForegroundWindow(), mine);
+        Owner owner;
+        owner.Start("ChildClass");
+        EXPECT_EQ(FindWindowA("ChildClass", nullptr), owner.hwnd);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(owner.hwnd, &pid);
+        EXPECT_EQ(pid, static_cast<DWORD>(owner.pid));
+        EXPECT_EQ(GetForegroundWindow(), owner.hwnd);
+        owner.Kill();
+        EXPECT_EQ(FindWindowA("ChildClass", nullptr), nullptr);
+        EXPECT_FALSE(IsWindow(owner.hwnd));
+        EXPECT_TRUE(IsWindow(mine));
+    });
+}
+
+enum class Damage { CutShort, CutToNothing, ReplacedByGarbage, Removed };
+// Who uses the table first after the damage: the owner, which changes its window, or the other
+// process, which only looks.
+enum class First { Owner, Looker };
+
+class DamagedTable : public ::testing::TestWithParam<std::tuple<Damage, First>> {};
 
 // Someone else cuts the file short or puts another in its place while two processes use it:
-// neither stops with a bus error, and the owner's window is found again.
+// neither stops with a bus error, and the owner's window is found again once it has used the
+// table.
 TEST_P(DamagedTable, KeepsTheWindowsOfTheLiving) {
-    const Damage damage = GetParam();
-    EXPECT_SCENARIO([damage] {
+    const auto [damage, first] = GetParam();
+    EXPECT_SCENARIO([damage, first] {
         Owner owner;
         owner.Start("KeptClass");
         ASSERT_EQ(FindWindowA("KeptClass", "Kept"), owner.hwnd);
+        ASSERT_EQ(GetForegroundWindow(), owner.hwnd);
 
         const std::string table = std::string(std::getenv("HOSTWIN_HOME")) + "/windows.table";
         switch (damage) {
@@ -196,6 +259,11 @@ TEST_P(DamagedTable, KeepsTheWindowsOfTheLiving) {
             ASSERT_EQ(unlink(table.c_str()), 0);
             break;
         }
+        if (first == First::Looker) {
+            // Answers from a copy of a table that is gone would name the window still.
+            (void)FindWindowA("KeptClass", "Kept");
+            (void)GetForegroundWindow();
+        }
         owner.Send('t'); // the owner's next use of the table
         EXPECT_EQ(FindWindowA("KeptClass", "Renamed"), owner.hwnd);
         EXPECT_TRUE(IsWindow(owner.hwnd));
@@ -205,9 +273,19 @@ TEST_P(DamagedTable, KeepsTheWindowsOfTheLiving) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, DamagedTable,
-                         ::testing::Values(Damage::CutShort, Damage::CutToNothing,
-                                           Damage::ReplacedByGarbage, Damage::Removed));
+std::string DamageName(const ::testing::TestParamInfo<std::tuple<Damage, First>> &info) {
+    static const char *const damages[] = {"CutShort", "CutToNothing", "ReplacedByGarbage",
+                                          "Removed"};
+    return std::string(damages[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) == First::Owner ? "_OwnerFirst" : "_LookerFirst");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedTable,
+    ::testing::Combine(::testing::Values(Damage::CutShort, Damage::CutToNothing,
+                                         Damage::ReplacedByGarbage, Damage::Removed),
+                       ::testing::Values(First::Owner, First::Looker)),
+    DamageName);
 
 // A process whose table stays private still has working windows, a foreground window, and
 // an ordinary end with its own exit code (it ran its exit handlers); another process of the
