@@ -107,6 +107,7 @@ class Driver {
     virtual NativeWindow CreateWindow(const WindowState &state, Framebuffer *pixels) {
         return 0;
     }
+    // The runtime window is being destroyed: its pixels need not be kept.
     virtual void DestroyWindow(NativeWindow window) {}
     // Place, size, styles and visibility changed.
     virtual void UpdateWindow(NativeWindow window, const WindowState &state) {}

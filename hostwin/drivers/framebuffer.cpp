@@ -82,6 +82,9 @@ void Framebuffer::Resize(int width, int height) {
         data_ = own_.get();
     }
     pristine_ = true;
+    tiles_across_ = (width_ + kTile - 1) / kTile;
+    written_.assign(static_cast<std::size_t>(tiles_across_) * ((height_ + kTile - 1) / kTile),
+                    false);
     damage_.Clear();
     damage_.Add({0, 0, width_, height_});
 }
@@ -104,11 +107,49 @@ void Framebuffer::UseStore(std::shared_ptr<PixelStore> store) {
     data_ = moved;
 }
 
+RECT Framebuffer::Clip(const RECT &rect) const {
+    return {std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
+            std::min<LONG>(rect.right, width_), std::min<LONG>(rect.bottom, height_)};
+}
+
+void Framebuffer::DropStore() {
+    store_.reset();
+    Resize(width_, height_);
+}
+
 void Framebuffer::MarkChanged(const RECT &rect) {
-    const RECT clipped{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-                       std::min<LONG>(rect.right, width_), std::min<LONG>(rect.bottom, height_)};
+    const RECT clipped = Clip(rect);
     damage_.Add(clipped);
     pristine_ = false;
+    if (clipped.right <= clipped.left || clipped.bottom <= clipped.top)
+        return;
+    for (LONG ty = clipped.top / kTile; ty <= (clipped.bottom - 1) / kTile; ++ty)
+        for (LONG tx = clipped.left / kTile; tx <= (clipped.right - 1) / kTile; ++tx)
+            written_[static_cast<std::size_t>(ty) * tiles_across_ + tx] = true;
+}
+
+void Framebuffer::Resend(const RECT &rect) {
+    damage_.Add(Clip(rect));
+}
+
+void Framebuffer::Clear(const RECT &rect) {
+    const RECT clipped = Clip(rect);
+    if (clipped.right <= clipped.left || clipped.bottom <= clipped.top)
+        return;
+    for (LONG ty = clipped.top / kTile; ty <= (clipped.bottom - 1) / kTile; ++ty) {
+        for (LONG tx = clipped.left / kTile; tx <= (clipped.right - 1) / kTile; ++tx) {
+            if (!written_[static_cast<std::size_t>(ty) * tiles_across_ + tx])
+                continue;
+            const LONG left = std::max<LONG>(clipped.left, tx * kTile);
+            const LONG right = std::min<LONG>(clipped.right, (tx + 1) * kTile);
+            const LONG bottom = std::min<LONG>(clipped.bottom, (ty + 1) * kTile);
+            for (LONG y = std::max<LONG>(clipped.top, ty * kTile); y < bottom; ++y) {
+                std::uint32_t *row = data_ + static_cast<std::size_t>(y) * width_;
+                std::fill(row + left, row + right, 0u);
+            }
+        }
+    }
+    damage_.Add(clipped);
 }
 
 } // namespace hostwin::driver

@@ -58,13 +58,23 @@ class Framebuffer {
     bool InStore() const {
         return store_ != nullptr;
     }
+    // Leaves the store for memory of its own, all zero, without copying: for the pixels of a
+    // window being destroyed, which nothing reads again.
+    void DropStore();
     // Drawing marks what it wrote, clipped to the pixels.
     void MarkChanged(const RECT &rect);
+    // Pixels the screen lost (an exposure), to be sent again; nothing was written.
+    void Resend(const RECT &rect);
+    // Sets `rect` (clipped to the pixels) to 0 and marks it changed, leaving alone the parts
+    // that nothing but 0 was ever written to: fresh pixels are zero pages that the system hands
+    // over only when touched, and a black erase of a whole screen would take all of them.
+    void Clear(const RECT &rect);
     DamageList &Damage() {
         return damage_;
     }
 
   private:
+    RECT Clip(const RECT &rect) const;
     struct Free {
         void operator()(std::uint32_t *p) const;
     };
@@ -75,6 +85,10 @@ class Framebuffer {
     std::unique_ptr<std::uint32_t, Free> own_;
     std::uint32_t *data_ = nullptr;
     bool pristine_ = true; // nothing drawn since the last resize: all zero
+    // Per tile of kTile x kTile pixels, row after row: something other than 0 may be there.
+    static constexpr int kTile = 64;
+    std::vector<bool> written_;
+    int tiles_across_ = 0;
     std::shared_ptr<PixelStore> store_;
     DamageList damage_;
 };

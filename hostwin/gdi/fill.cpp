@@ -11,7 +11,17 @@ namespace {
 void Fill(const DrawTarget &target, const RECT &logical, std::uint32_t pixel) {
     if (target.monochrome)
         pixel = ToMonochrome(pixel);
+    // A window's black fill leaves the framebuffer's untouched pages alone.
+    driver::Framebuffer *clears = target.framebuffer && pixel == 0 &&
+                                          target.pixels == target.framebuffer->Pixels() &&
+                                          target.width == target.framebuffer->Width()
+                                      ? target.framebuffer
+                                      : nullptr;
     for (const RECT &c : Intersect(target.clip, Offset(logical, target.origin))) {
+        if (clears) {
+            clears->Clear(c);
+            continue;
+        }
         for (LONG y = c.top; y < c.bottom; ++y) {
             std::uint32_t *row = target.pixels + static_cast<std::size_t>(y) * target.width;
             std::fill(row + c.left, row + c.right, pixel);

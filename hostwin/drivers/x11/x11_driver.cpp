@@ -275,9 +275,9 @@ void X11Driver::Translate(XEvent &event) {
         break;
     case Expose:
         if (NativeEntry *entry = Find(event.xexpose.window); entry && entry->pixels) {
-            entry->pixels->MarkChanged({event.xexpose.x, event.xexpose.y,
-                                        event.xexpose.x + event.xexpose.width,
-                                        event.xexpose.y + event.xexpose.height});
+            entry->pixels->Resend({event.xexpose.x, event.xexpose.y,
+                                   event.xexpose.x + event.xexpose.width,
+                                   event.xexpose.y + event.xexpose.height});
         }
         break;
     case MapNotify:

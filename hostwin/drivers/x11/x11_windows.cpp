@@ -245,7 +245,7 @@ void X11Driver::DestroyWindow(driver::NativeWindow window) {
     Ungrab(entry);
     FreeImage(entry.image);
     if (entry.pixels && entry.shared)
-        entry.pixels->UseStore(nullptr); // back into the framebuffer's own memory
+        entry.pixels->DropStore(); // the window is going: its pixels are not read again
     entry.shared.reset();
     if (entry.state.parent)
         foreign_parents_.erase(static_cast<::Window>(entry.state.parent));

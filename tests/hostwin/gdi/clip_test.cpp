@@ -91,6 +91,31 @@ INSTANTIATE_TEST_SUITE_P(Gdi, ClipChildren, ::testing::ValuesIn(Drawers()),
                              return std::string(i.param.name);
                          });
 
+// A black fill sets every pixel it covers to black, whatever was drawn there before and by
+// whichever window's context: also where the window's pixels are partly still as they came.
+TEST_P(ClipChildren, BlackFillClearsWhatWasDrawnUnderIt) {
+    const Drawer d = GetParam();
+    ExpectScenario([d] {
+        HWND parent = gdi_test::MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+        // Across the pixels' inner boundaries, and drawn through its own context.
+        HWND child = gdi_test::MakeWindow(WS_CHILD | WS_VISIBLE, 50, 40, 40, 40, parent);
+        HDC dc = GetDC(child);
+        d.draw(dc);
+        ReleaseDC(child, dc);
+        ASSERT_EQ(PixelAt(parent, 89, 79), 0xFFFFFFu);
+        dc = GetDC(parent);
+        const RECT black{70, 10, 280, 60};
+        FillRect(dc, &black, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(parent, dc);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const bool white = x >= 50 && x < 90 && y >= 40 && y < 80 &&
+                                   !(x >= 70 && x < 280 && y >= 10 && y < 60);
+                ASSERT_EQ(PixelAt(parent, x, y), white ? 0xFFFFFFu : 0u) << x << "," << y;
+            }
+    });
+}
+
 TEST(Clipping, WithoutClipChildrenTheParentPaintsOverItsChildren) {
     ExpectScenario([] {
         HWND parent = gdi_test::MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
