@@ -36,5 +36,6 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine32 wine64 xvfb xauth imagemagick)
 # Measuring by hand, not needed by ./test: a full load beside a run (the Wine checks are proved
-# with `stress-ng --cpu $(nproc)` beside them) and profiles (`perf record`).
-MEASURE_PACKAGES=(stress-ng linux-perf)
+# with `stress-ng --cpu $(nproc)` beside them), profiles (`perf record`) and system calls a step
+# (`strace -c`).
+MEASURE_PACKAGES=(stress-ng linux-perf strace)

@@ -7,10 +7,10 @@
 #include "drivers/audio/sdl_output.h"
 
 #include "core/session_end.h"
+#include "core/shared_library.h"
+#include "drivers/audio/sdl_library.h"
 
 #include <SDL.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +70,7 @@ class SdlSound final : public winmm::SoundOutput {
         rest_.notify_all();
         rest_keeper_.join();
         CloseDevice();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     void Play(const winmm::PlayRequest &request) override {
@@ -102,7 +102,7 @@ class SdlSound final : public winmm::SoundOutput {
             ++serial_;
         }
         ended_.notify_all(); // a wait for the sound replaced is over
-        SDL_PauseAudioDevice(device_, 0);
+        Sdl()->PauseAudioDevice(device_, 0);
         paused_ = false;
         rest_.notify_all();
     }
@@ -181,7 +181,7 @@ class SdlSound final : public winmm::SoundOutput {
             }
             const auto now = std::chrono::steady_clock::now();
             if (!paused_) {
-                SDL_PauseAudioDevice(device_, 1);
+                Sdl()->PauseAudioDevice(device_, 1);
                 paused_ = true;
                 idle_since = now;
             } else if (now - idle_since >= kCloseAfterSilence) {
@@ -202,7 +202,7 @@ class SdlSound final : public winmm::SoundOutput {
         desired.userdata = this;
         SDL_AudioSpec obtained{};
         // No changes allowed: the device takes the wave's format and SDL converts behind it.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+        device_ = Sdl()->OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
         if (device_ == 0)
             return false;
         paused_ = true; // SDL opens it paused
@@ -219,7 +219,7 @@ class SdlSound final : public winmm::SoundOutput {
     void CloseDevice() {
         if (device_ == 0)
             return;
-        SDL_CloseAudioDevice(device_);
+        Sdl()->CloseAudioDevice(device_);
         device_ = 0;
         opened_ = {};
     }
@@ -286,12 +286,8 @@ void IgnoreAlsaReport(const char *, int, const char *, int, const char *, ...) {
 // here, on the same loaded copy, keeps those reports quiet. Never unloaded: SDL may use it.
 void QuietenAlsa() {
     using ErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
-    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa)
-        return;
-    const auto set =
-        reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set)
+    static const core::SharedLibrary alsa("libasound.so.2");
+    if (const auto set = alsa.Find<int (*)(ErrorHandler)>("snd_lib_error_set_handler"))
         set(&IgnoreAlsaReport);
 }
 
@@ -307,23 +303,25 @@ bool DeviceOpens() {
     };
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID probe =
-        SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+        Sdl()->OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (probe == 0)
         return false;
-    SDL_CloseAudioDevice(probe);
+    Sdl()->CloseAudioDevice(probe);
     return true;
 }
 
 } // namespace
 
 std::unique_ptr<winmm::SoundOutput> MakeSdlOutput() {
+    if (!Sdl())
+        return nullptr;
     // The runtime answers the host's SIGTERM itself; SDL must not take the signal over.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     QuietenAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     if (!DeviceOpens()) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     return std::make_unique<SdlSound>();

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <ostream>
 #include <thread>
 
@@ -411,8 +412,17 @@ TEST(SdlOutput, AMissingCardSaysNothingOnStderr) {
     EXPECT_EQ(outcome.Note("stderr"), "0");
 }
 
+// Whether this process has SDL's library mapped.
+bool SdlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libSDL2") != std::string::npos)
+            return true;
+    return false;
+}
+
 // The speakers open nothing until the program plays a sound: a program without sounds leaves
-// the device (and a machine without one, its stderr) alone.
+// the device (and a machine without one, its stderr) alone, and never loads SDL.
 TEST(Speakers, OpenTheDeviceOnlyAtTheFirstSound) {
     const auto outcome = scenario::Run([]() -> long long {
         const std::string device = UseDiskDevice();
@@ -423,9 +433,11 @@ TEST(Speakers, OpenTheDeviceOnlyAtTheFirstSound) {
         output->WaitForEnd();
         scenario::Note("sounding", output->Sounding());
         scenario::Note("opened_before", std::filesystem::exists(device));
+        scenario::Note("loaded_before", SdlLoaded());
         output->Play(Request(bytes.data(), bytes.size()));
         output->WaitForEnd();
         scenario::Note("opened_after", std::filesystem::exists(device));
+        scenario::Note("loaded_after", SdlLoaded());
         output.reset();
         scenario::Note("heard",
                        static_cast<long long>(
@@ -435,7 +447,9 @@ TEST(Speakers, OpenTheDeviceOnlyAtTheFirstSound) {
     ASSERT_TRUE(outcome.finished) << "signal " << outcome.signal;
     EXPECT_EQ(outcome.Note("sounding"), "0");
     EXPECT_EQ(outcome.Note("opened_before"), "0");
+    EXPECT_EQ(outcome.Note("loaded_before"), "0");
     EXPECT_EQ(outcome.Note("opened_after"), "1");
+    EXPECT_EQ(outcome.Note("loaded_after"), "1");
     EXPECT_EQ(outcome.Note("heard"), std::to_string(kMono8.BytesFor(100)));
 }
 
