@@ -7,11 +7,7 @@
 
 #include "core/text.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
+#include "gdi/font_libraries.h"
 
 #include <algorithm>
 #include <array>
@@ -75,7 +71,7 @@ struct Glyph {
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0)
+        if (!Fonts() || Fonts()->FT_Init_FreeType(&l) != 0)
             return static_cast<FT_Library>(nullptr);
         return l;
     }();
@@ -91,7 +87,7 @@ int Round(double v) {
 struct RealizedFont {
     ~RealizedFont() {
         if (face)
-            FT_Done_Face(face);
+            Fonts()->FT_Done_Face(face);
     }
     FT_Face face = nullptr;
     bool embolden = false;
@@ -137,21 +133,22 @@ struct Found {
 };
 
 std::optional<Found> Match(const Query &q) {
-    static const bool initialised = FcInit() == FcTrue;
+    static const bool initialised = Fonts() && Fonts()->FcInit() == FcTrue;
     if (!initialised)
         return std::nullopt;
-    FcPattern *pattern = FcPatternCreate();
+    FcPattern *pattern = Fonts()->FcPatternCreate();
     if (!pattern)
         return std::nullopt;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(q.family.c_str()));
-    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(q.weight));
-    FcPatternAddInteger(pattern, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    Fonts()->FcPatternAddString(pattern, FC_FAMILY,
+                                reinterpret_cast<const FcChar8 *>(q.family.c_str()));
+    Fonts()->FcPatternAddDouble(pattern, FC_WEIGHT, Fonts()->FcWeightFromOpenTypeDouble(q.weight));
+    Fonts()->FcPatternAddInteger(pattern, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Fonts()->FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    Fonts()->FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    Fonts()->FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern *match = Fonts()->FcFontMatch(nullptr, pattern, &result);
+    Fonts()->FcPatternDestroy(pattern);
     if (!match)
         return std::nullopt;
     Found found;
@@ -159,15 +156,15 @@ std::optional<Found> Match(const Query &q) {
     FcChar8 *family = nullptr;
     int index = 0;
     FcBool embolden = FcFalse;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    if (Fonts()->FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
         found.file = reinterpret_cast<const char *>(file);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+    if (Fonts()->FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
         found.index = index;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
+    if (Fonts()->FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
         found.family = reinterpret_cast<const char *>(family);
-    if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+    if (Fonts()->FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
         found.embolden = embolden == FcTrue;
-    FcPatternDestroy(match);
+    Fonts()->FcPatternDestroy(match);
     if (found.file.empty())
         return std::nullopt;
     return found;
@@ -185,8 +182,9 @@ struct FaceFigures {
 
 FaceFigures FiguresOf(FT_Face face) {
     FaceFigures f{};
-    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const auto *hhea = static_cast<const TT_HoriHeader *>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto *os2 = static_cast<const TT_OS2 *>(Fonts()->FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto *hhea =
+        static_cast<const TT_HoriHeader *>(Fonts()->FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
         f.ascent = os2->usWinAscent;
         f.descent = os2->usWinDescent;
@@ -213,18 +211,19 @@ FaceFigures FiguresOf(FT_Face face) {
 
 // Opens the face of `found` into the font; false (and no face) when it cannot serve.
 bool Open(RealizedFont &font, const Found &found) {
-    if (FT_New_Face(Library(), found.file.c_str(), found.index, &font.face) != 0) {
+    if (!Library() ||
+        Fonts()->FT_New_Face(Library(), found.file.c_str(), found.index, &font.face) != 0) {
         font.face = nullptr;
         return false;
     }
     const FT_Face face = font.face;
     const bool outlines = FT_IS_SCALABLE(face) && face->units_per_EM != 0;
     if (!outlines && !FT_HAS_FIXED_SIZES(face)) {
-        FT_Done_Face(face);
+        Fonts()->FT_Done_Face(face);
         font.face = nullptr;
         return false;
     }
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    Fonts()->FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     font.family = !found.family.empty() ? found.family
                   : face->family_name   ? face->family_name
                                         : std::string();
@@ -266,7 +265,7 @@ bool SizeStrike(RealizedFont &font, const LOGFONTA &lf, const Query &q) {
     int best = -1, smallest = -1;
     long long best_measure = 0, smallest_measure = 0;
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        if (FT_Select_Size(face, i) != 0)
+        if (Fonts()->FT_Select_Size(face, i) != 0)
             continue;
         const long long ascent = Pixels(face->size->metrics.ascender);
         const long long measure =
@@ -277,7 +276,7 @@ bool SizeStrike(RealizedFont &font, const LOGFONTA &lf, const Query &q) {
             smallest = i, smallest_measure = measure;
     }
     const int chosen = best >= 0 ? best : smallest;
-    if (chosen < 0 || FT_Select_Size(face, chosen) != 0)
+    if (chosen < 0 || Fonts()->FT_Select_Size(face, chosen) != 0)
         return false;
     TEXTMETRICA &tm = font.metrics;
     tm.tmAscent = std::max(1, Pixels(face->size->metrics.ascender));
@@ -288,8 +287,8 @@ bool SizeStrike(RealizedFont &font, const LOGFONTA &lf, const Query &q) {
     // A raster face's average width is that of its "x".
     int widest = 1;
     for (unsigned c = 0x20; c <= 0xFF; ++c)
-        if (FT_Load_Char(face, FromWindows1252(static_cast<unsigned char>(c)), FT_LOAD_DEFAULT) ==
-            0) {
+        if (Fonts()->FT_Load_Char(face, FromWindows1252(static_cast<unsigned char>(c)),
+                                  FT_LOAD_DEFAULT) == 0) {
             const int advance = Pixels(face->glyph->advance.x);
             widest = std::max(widest, advance);
             if (c == 'x')
@@ -335,8 +334,8 @@ bool SizeOutlines(RealizedFont &font, const LOGFONTA &lf, const Query &q) {
     if (lf.lfWidth > 0 && f.average > 0)
         x_em = std::clamp(static_cast<double>(lf.lfWidth) * units / f.average, 1.0,
                           static_cast<double>(kLargestPixels));
-    if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_em * 64)),
-                         static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0)
+    if (Fonts()->FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_em * 64)),
+                                  static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0)
         return false;
 
     TEXTMETRICA &tm = font.metrics;
@@ -402,13 +401,13 @@ const Glyph &GlyphOf(const RealizedFont &font, unsigned char byte) {
     slot.emplace();
     Glyph &g = *slot;
     FT_Face face = font.face;
-    const FT_UInt index = FT_Get_Char_Index(face, FromWindows1252(byte));
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0)
+    const FT_UInt index = Fonts()->FT_Get_Char_Index(face, FromWindows1252(byte));
+    if (Fonts()->FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0)
         return g;
     if (font.embolden)
-        FT_GlyphSlot_Embolden(face->glyph);
+        Fonts()->FT_GlyphSlot_Embolden(face->glyph);
     g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    if (Fonts()->FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return g;
     // Outlines come as 256 greys; a face's own bitmaps as one bit a pixel (or, emboldened, as
     // a few greys).

@@ -45,7 +45,9 @@ grep -q '^-rwxr-xr-x .* ./usr/libexec/xscreensaver/velmora$' "$work/listing" ||
     fail "velmora is not executable"
 dpkg-deb -f "$deb" Depends | grep -q 'libpam0g' || fail "no dependency on PAM's library"
 dpkg-deb -f "$deb" Depends | grep -qw 'fonts-wine' || fail "no dependency on the dialog face"
-dpkg-deb -f "$deb" Depends | grep -qw 'libsdl2-2.0-0' || fail "no dependency on SDL2, loaded at the first sound"
+for loaded in libsdl2-2.0-0 libfontconfig1 libfreetype6; do
+    dpkg-deb -f "$deb" Depends | grep -qw "$loaded" || fail "no dependency on $loaded, loaded when first needed"
+done
 dpkg-deb -e "$deb" "$work/control"
 grep -qx /etc/pam.d/velmora "$work/control/conffiles" ||
     fail "the PAM service is not a configuration file"

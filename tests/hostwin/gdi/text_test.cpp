@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -124,6 +125,30 @@ TEST(Text, MetricsOfTheDialogFaceAndItsAliases) {
         SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
         DeleteObject(cell);
         DeleteObject(font);
+    });
+}
+
+// Whether this process has a library whose file name holds `name` mapped.
+bool Mapped(const char *name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Drawing without text leaves fontconfig and FreeType unloaded; the first text loads them.
+TEST(Text, TheFontLibrariesComeWithTheFirstText) {
+    ExpectScenario([] {
+        Canvas canvas(100, 30);
+        HWND window = gdi_test::MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+        gdi_test::Paint(window, RGB(0, 0, 0));
+        EXPECT_FALSE(Mapped("libfontconfig"));
+        EXPECT_FALSE(Mapped("libfreetype"));
+        ASSERT_TRUE(TextOutA(canvas.dc(), 5, 5, "Hello", 5));
+        EXPECT_GT(canvas.InkBox().right, 0) << "the system font drew";
+        EXPECT_TRUE(Mapped("libfontconfig"));
+        EXPECT_TRUE(Mapped("libfreetype"));
     });
 }
 
