@@ -3,7 +3,7 @@
 // ERROR_KEY_DELETED. The functions give their error code as their result and leave the
 // thread's last error alone, as Windows does.
 #include "advapi/registry_file.h"
-#include "advapi/registry_keys.h"
+#include "registry_keys.h"
 
 #include "core/handle.h"
 #include "core/journal.h"

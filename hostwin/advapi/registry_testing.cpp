@@ -2,7 +2,7 @@
 #include <hostwin/testing.h>
 
 #include "advapi/registry_file.h"
-#include "advapi/registry_keys.h"
+#include "registry_keys.h"
 #include "core/runtime.h"
 
 namespace hostwin::testing {

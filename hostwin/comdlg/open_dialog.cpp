@@ -1,6 +1,6 @@
-#include "comdlg/open_dialog.h"
+#include "open_dialog.h"
 
-#include "comdlg/resources/comdlg_ids.h"
+#include "resources/comdlg_ids.h"
 #include "core/text.h"
 #include "kernel/dos_path.h"
 #include "kernel/resources_image.h"

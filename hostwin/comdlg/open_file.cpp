@@ -3,9 +3,9 @@
 // checked and written back as Windows does: the path must fit nMaxFile (else FNERR_BUFFERTOOSMALL
 // with the size needed in the buffer's first two bytes), must exist with OFN_FILEMUSTEXIST, and
 // nFilterIndex, nFileOffset and nFileExtension come back filled.
-#include "comdlg/open_file.h"
+#include "open_file.h"
 
-#include "comdlg/open_dialog.h"
+#include "open_dialog.h"
 
 #include "core/journal.h"
 #include "core/runtime.h"

@@ -1,7 +1,7 @@
 // The testing API of the open-file dialog.
 #include <hostwin/testing.h>
 
-#include "comdlg/open_file.h"
+#include "open_file.h"
 #include "core/runtime.h"
 
 namespace hostwin::testing {

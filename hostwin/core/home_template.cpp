@@ -1,4 +1,4 @@
-#include "core/home_template.h"
+#include "home_template.h"
 
 #include "core/private_files.h"
 

@@ -1,6 +1,6 @@
 #include "core/runtime.h"
 
-#include "core/home_template.h"
+#include "home_template.h"
 #include "core/private_files.h"
 #include "core/session_end.h"
 #include "kernel/fault.h"

@@ -2,7 +2,7 @@
 // names an X window (-root, -window-id, XSCREENSAVER_WINDOW) means the drivers that can show
 // inside one, as hosts of X run on XWayland inside a Wayland session too; otherwise the first
 // driver whose display the environment names and that connects; else the fallback.
-#include "drivers/bootstrap.h"
+#include "bootstrap.h"
 
 #include "core/host_conventions.h"
 #include "core/journal.h"

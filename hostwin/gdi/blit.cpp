@@ -1,4 +1,4 @@
-#include "gdi/blit.h"
+#include "blit.h"
 
 #include <algorithm>
 #include <cstring>

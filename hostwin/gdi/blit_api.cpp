@@ -1,7 +1,7 @@
 // BitBlt, StretchBlt, PatBlt and the stretch mode of a context.
 #include "core/journal.h"
 #include "core/runtime.h"
-#include "gdi/blit.h"
+#include "blit.h"
 
 namespace hostwin::gdi {
 

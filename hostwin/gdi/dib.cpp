@@ -1,4 +1,4 @@
-#include "gdi/dib.h"
+#include "dib.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
 // CreateDIBitmap and StretchDIBits: device-independent bitmaps into device bitmaps and onto
 // contexts.
-#include "gdi/dib_api.h"
+#include "dib_api.h"
 
 #include "core/journal.h"
 #include "core/runtime.h"
-#include "gdi/blit.h"
+#include "blit.h"
 #include "kernel/global_memory.h"
 
 #include <new>

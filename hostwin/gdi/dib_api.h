@@ -1,7 +1,7 @@
 // Device bitmaps made from DIBs, shared by CreateDIBitmap and the resource loaders.
 #pragma once
 
-#include "gdi/dib.h"
+#include "dib.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // DrawTextA: lines broken at line ends and, with DT_WORDBREAK, between words; aligned in the
 // rectangle, '&' marks turned into underlines, tabs expanded with DT_EXPANDTABS, and the
 // rectangle measured with DT_CALCRECT.
-#include "gdi/text.h"
+#include "text.h"
 
 #include "core/runtime.h"
 

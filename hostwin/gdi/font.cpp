@@ -3,11 +3,11 @@
 // negative height asks for the em (character) height and a positive one for the cell height.
 // A face of bitmaps only (the dialog face) is taken at one of its sizes, as Windows takes a
 // raster font.
-#include "gdi/font.h"
+#include "font.h"
 
 #include "core/text.h"
 
-#include "gdi/font_libraries.h"
+#include "font_libraries.h"
 
 #include <algorithm>
 #include <array>

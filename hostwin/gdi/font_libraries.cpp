@@ -1,4 +1,4 @@
-#include "gdi/font_libraries.h"
+#include "font_libraries.h"
 
 #include "core/shared_library.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/journal.h"
 #include "core/runtime.h"
-#include "gdi/blit.h"
-#include "gdi/dib_api.h"
+#include "blit.h"
+#include "dib_api.h"
 
 #include <span>
 

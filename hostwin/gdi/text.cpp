@@ -1,6 +1,6 @@
 // Fonts, text colours and one-line text: CreateFontIndirectA, CreateFontA, TextOutA,
 // GetTextExtentPoint32A, GetTextMetricsA, GetTextFaceA and the colour and background calls.
-#include "gdi/text.h"
+#include "text.h"
 
 #include "core/runtime.h"
 #include "core/text.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gdi/dc.h"
-#include "gdi/font.h"
+#include "font.h"
 
 #include <cstddef>
 #include <optional>

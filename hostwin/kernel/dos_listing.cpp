@@ -1,4 +1,4 @@
-#include "kernel/dos_listing.h"
+#include "dos_listing.h"
 
 #include "core/text.h"
 

@@ -3,7 +3,7 @@
 #include "core/private_files.h"
 #include "core/runtime.h"
 #include "core/text.h"
-#include "kernel/dos_listing.h"
+#include "dos_listing.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // _lopen, _lcreat, _lread, _lwrite, _llseek and _lclose over POSIX descriptors.
-#include "kernel/files.h"
+#include "files.h"
 
 #include "core/runtime.h"
 #include "core/unique_fd.h"

@@ -5,7 +5,7 @@
 #include "core/large_memory.h"
 #include "core/runtime.h"
 #include "kernel/dos_path.h"
-#include "kernel/files.h"
+#include "files.h"
 #include "kernel/global_memory.h"
 
 namespace hostwin::testing {

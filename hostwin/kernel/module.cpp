@@ -8,7 +8,7 @@
 #include "core/runtime.h"
 #include "core/text.h"
 #include "imm32/imm32.h"
-#include "kernel/shared_module.h"
+#include "shared_module.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 #include <hostwin/testing.h>
 
 #include "core/runtime.h"
-#include "kernel/shared_module.h"
+#include "shared_module.h"
 
 namespace hostwin::testing {
 

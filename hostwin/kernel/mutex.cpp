@@ -9,7 +9,7 @@
 #include "core/private_files.h"
 #include "core/runtime.h"
 #include "core/unique_fd.h"
-#include "kernel/files.h"
+#include "files.h"
 
 #include <windows.h>
 

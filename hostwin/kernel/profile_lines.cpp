@@ -1,4 +1,4 @@
-#include "kernel/profile.h"
+#include "profile.h"
 
 #include "core/text.h"
 #include "core/unique_fd.h"

@@ -1,6 +1,6 @@
 // GetPrivateProfileStringA and GetPrivateProfileIntA. Of sections of the same name only the
 // first is read, and in it the first entry of a key wins.
-#include "kernel/profile.h"
+#include "profile.h"
 
 #include "core/runtime.h"
 #include "core/text.h"

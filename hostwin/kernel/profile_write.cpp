@@ -2,7 +2,7 @@
 // to a temporary file beside it, which is flushed to disk and then renamed over the old one,
 // so a reader (or a crash) sees either the old file whole or the new one whole. Writers of
 // one directory take turns through a lock on the directory.
-#include "kernel/profile.h"
+#include "profile.h"
 
 #include "core/file_faults.h"
 #include "core/held_lock.h"

@@ -1,7 +1,7 @@
 // The program module's resources: the .res image the build embeds, indexed once.
 #include <hostwin/resources.h>
 
-#include "resources_image.h"
+#include "kernel/resources_image.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "resources_image.h"
+#include "kernel/resources_image.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "kernel/shared_module.h"
+#include "shared_module.h"
 
 #include "core/handle.h"
 #include "core/text.h"

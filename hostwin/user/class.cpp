@@ -4,7 +4,7 @@
 #include "core/text.h"
 #include "core/handle.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "user/input.h"
-#include "user/native.h"
-#include "user/queue.h"
+#include "native.h"
+#include "queue.h"
 
 #include <algorithm>
 #include <optional>

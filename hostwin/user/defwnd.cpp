@@ -3,10 +3,10 @@
 #include "core/runtime.h"
 #include "core/text.h"
 #include "gdi/dc.h"
-#include "user/native.h"
-#include "user/secret_text.h"
+#include "native.h"
+#include "secret_text.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <cstring>
 

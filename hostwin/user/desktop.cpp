@@ -1,4 +1,4 @@
-#include "user/desktop.h"
+#include "desktop.h"
 
 #include "core/host_conventions.h"
 

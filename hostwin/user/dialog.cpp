@@ -1,15 +1,15 @@
 // Dialog boxes from templates: creation, WM_INITDIALOG, and the modal loop of DialogBoxParamA,
 // which disables the owner while it runs and ends once the dialog procedure has returned from
 // the call that asked for EndDialog.
-#include "user/dialog_manager.h"
-#include "user/dialog_template.h"
+#include "dialog_manager.h"
+#include "dialog_template.h"
 
 #include "core/handle.h"
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "user/input.h"
-#include "user/queue.h"
-#include "user/window_table.h"
+#include "queue.h"
+#include "window_table.h"
 
 #include <hostwin/resources.h>
 

@@ -1,10 +1,10 @@
 // The dialog-item functions: a dialog's controls by id, their texts and numbers, and the
 // conversion of dialog units. Also enabling windows, which modal dialogs use on their owners.
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 
 #include "core/handle.h"
 #include "core/runtime.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 // Keyboard navigation in dialogs: Tab and Shift+Tab through the tab stops, arrow keys within
 // a group, Enter for the default button (or the focused push button), Esc for IDCANCEL, and
 // mnemonics ('&' in a label moves to the next tab stop, in a button clicks it).
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 
 #include "core/runtime.h"
-#include "user/controls/controls.h"
+#include "controls/controls.h"
 #include "user/input.h"
 
 #include <cctype>

@@ -1,13 +1,13 @@
 // The dialog class and its window procedure, DefDlgProcA: the dialog procedure sees each
 // message first; what it leaves, the dialog manager does (Esc and the close box become
 // IDCANCEL, the focus comes back on activation, the face colour fills the background).
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 
 #include "core/handle.h"
 #include "core/runtime.h"
-#include "user/controls/controls.h"
-#include "user/controls/draw.h"
-#include "user/queue.h"
+#include "controls/controls.h"
+#include "controls/draw.h"
+#include "queue.h"
 
 namespace hostwin::user::dialog {
 

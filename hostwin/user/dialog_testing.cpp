@@ -3,11 +3,11 @@
 
 #include "drivers/driver.h"
 #include "core/runtime.h"
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 #include "user/input.h"
 #include "user/msgbox.h"
-#include "user/queue.h"
-#include "user/winhelp.h"
+#include "queue.h"
+#include "winhelp.h"
 
 namespace hostwin::testing {
 

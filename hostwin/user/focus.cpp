@@ -5,9 +5,9 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "user/input.h"
-#include "user/queue.h"
+#include "queue.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 namespace hostwin::user {
 

@@ -5,7 +5,7 @@
 #include "core/handle.h"
 #include "core/post_channel.h"
 #include "core/session_end.h"
-#include "user/queue.h"
+#include "queue.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,9 @@
 #include "core/post_channel.h"
 #include "core/runtime.h"
 #include "user/input.h"
-#include "user/queue.h"
+#include "queue.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <algorithm>
 

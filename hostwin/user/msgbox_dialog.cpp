@@ -6,7 +6,7 @@
 #include "user/msgbox.h"
 
 #include "core/gdi_object.h"
-#include "user/controls/draw.h"
+#include "controls/draw.h"
 #include "user/window.h"
 
 #include <windows.h>

@@ -1,8 +1,8 @@
-#include "user/native.h"
+#include "native.h"
 
 #include "drivers/driver.h"
 #include "user/input.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 namespace hostwin::user {
 

@@ -3,7 +3,7 @@
 #include "core/runtime.h"
 #include "gdi/dc.h"
 #include "user/compose.h"
-#include "user/queue.h"
+#include "queue.h"
 #include "user/window.h"
 
 #include <algorithm>

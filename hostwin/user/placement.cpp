@@ -3,7 +3,7 @@
 #include "core/handle.h"
 #include "core/runtime.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <algorithm>
 #include <optional>

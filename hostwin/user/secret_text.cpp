@@ -1,4 +1,4 @@
-#include "user/secret_text.h"
+#include "secret_text.h"
 
 #include "core/text.h"
 

@@ -4,7 +4,7 @@
 #include "core/runtime.h"
 #include "user/input.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 namespace hostwin::user {
 

@@ -1,7 +1,7 @@
 // LoadStringA: strings of the program's string table, in the runtime's ANSI code page
 // (Windows-1252). The table keeps strings in bundles of 16 per resource: string n is entry
 // n % 16 of the bundle n / 16 + 1, each entry a 16-bit length and that many UTF-16 units.
-#include "user/strings_ansi.h"
+#include "strings_ansi.h"
 
 #include "core/handle.h"
 #include "core/runtime.h"

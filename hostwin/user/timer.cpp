@@ -5,7 +5,7 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "user/input.h"
-#include "user/queue.h"
+#include "queue.h"
 #include "user/window.h"
 
 #include <algorithm>

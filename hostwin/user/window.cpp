@@ -2,7 +2,7 @@
 #include "user/window.h"
 
 #include "core/handle.h"
-#include "user/queue.h"
+#include "queue.h"
 
 #include <algorithm>
 

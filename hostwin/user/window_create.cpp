@@ -6,11 +6,11 @@
 #include "core/runtime.h"
 #include "imm32/imm32.h"
 #include "user/compose.h"
-#include "user/queue.h"
-#include "user/controls/controls.h"
-#include "user/native.h"
+#include "queue.h"
+#include "controls/controls.h"
+#include "native.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include "core/handle.h"
 #include "core/runtime.h"
 #include "gdi/dc.h"
-#include "user/native.h"
+#include "native.h"
 #include "user/input.h"
-#include "user/queue.h"
+#include "queue.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <algorithm>
 

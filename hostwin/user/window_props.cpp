@@ -4,7 +4,7 @@
 #include "core/runtime.h"
 #include "core/text.h"
 #include "user/window.h"
-#include "user/window_table.h"
+#include "window_table.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "user/window_table.h"
+#include "window_table.h"
 
-#include "user/desktop.h"
+#include "desktop.h"
 
 #include "core/file_faults.h"
 #include "core/held_lock.h"

@@ -1,6 +1,6 @@
 // The help viewer. There is none in this runtime: every request is recorded and fails, as on
 // a system without the viewer or the help file, so programs show their own failure message.
-#include "user/winhelp.h"
+#include "winhelp.h"
 
 #include "core/journal.h"
 #include "core/runtime.h"

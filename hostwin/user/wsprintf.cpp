@@ -1,6 +1,6 @@
 // wsprintfA and wvsprintfA: the system's small formatter, which knows integers, characters
 // and strings only, and never writes more than 1024 characters, terminator included.
-#include "user/strings_ansi.h"
+#include "strings_ansi.h"
 
 #include "core/runtime.h"
 

@@ -4,8 +4,8 @@
 #include "core/journal.h"
 #include "core/runtime.h"
 #include "kernel/global_memory.h"
-#include "winmm/player.h"
-#include "winmm/sound_file.h"
+#include "player.h"
+#include "sound_file.h"
 #include "winmm/wave.h"
 
 #include <mmsystem.h>

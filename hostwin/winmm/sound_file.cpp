@@ -1,6 +1,6 @@
 // A sound file is read once, whole, when it is asked for: it then plays from the player's
 // copy, however the file changes or goes away while it sounds.
-#include "winmm/sound_file.h"
+#include "sound_file.h"
 
 #include "core/unique_fd.h"
 #include "kernel/dos_path.h"

@@ -1,8 +1,8 @@
 #include "drivers/audio/audio.h"
 
-#include "drivers/audio/recorder.h"
-#include "drivers/audio/silent_output.h"
-#include "drivers/audio/speakers.h"
+#include "audio/recorder.h"
+#include "audio/silent_output.h"
+#include "audio/speakers.h"
 #include "drivers/driver.h"
 
 #include <cstdio>

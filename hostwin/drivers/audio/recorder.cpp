@@ -3,7 +3,7 @@
 // moves, and the frame it is on when it is stopped; so a program that frees the memory of a
 // sound still playing reads freed memory here, where a sanitizer or a guard page sees it, just
 // as it would on Windows.
-#include "drivers/audio/recorder.h"
+#include "audio/recorder.h"
 
 #include "core/runtime.h"
 #include "core/testing_linked.h"

@@ -1,4 +1,4 @@
-#include "drivers/audio/sdl_library.h"
+#include "audio/sdl_library.h"
 
 #include "core/shared_library.h"
 

@@ -4,11 +4,11 @@
 // not read again. Between sounds the device rests: paused once the last buffer has gone, and
 // closed after kCloseAfterSilence, so no stream is held open for hours; the next sound opens it
 // again as the first one did.
-#include "drivers/audio/sdl_output.h"
+#include "audio/sdl_output.h"
 
 #include "core/session_end.h"
 #include "core/shared_library.h"
-#include "drivers/audio/sdl_library.h"
+#include "audio/sdl_library.h"
 
 #include <SDL.h>
 

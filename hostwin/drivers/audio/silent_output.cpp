@@ -1,4 +1,4 @@
-#include "drivers/audio/silent_output.h"
+#include "audio/silent_output.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
-#include "drivers/audio/speakers.h"
+#include "audio/speakers.h"
 
-#include "drivers/audio/sdl_output.h"
-#include "drivers/audio/silent_output.h"
+#include "audio/sdl_output.h"
+#include "audio/silent_output.h"
 
 namespace hostwin::audio {
 

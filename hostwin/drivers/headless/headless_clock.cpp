@@ -1,5 +1,5 @@
 #include "drivers/headless/headless.h"
-#include "drivers/headless/headless_frames.h"
+#include "headless/headless_frames.h"
 #include "drivers/audio/audio.h"
 
 namespace hostwin::backend {

@@ -2,7 +2,7 @@
 // test the clock is virtual and jumps to the next thing to happen, and input comes from the
 // test script; for a person's run the clock is the real one and the program sleeps between
 // timers, as on a display.
-#include "drivers/bootstrap.h"
+#include "bootstrap.h"
 #include "core/testing_linked.h"
 #include "drivers/headless/headless.h"
 

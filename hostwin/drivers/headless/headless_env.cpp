@@ -1,6 +1,6 @@
 // The environment that lets a black-box test run a real program binary headless.
 #include "drivers/headless/headless.h"
-#include "drivers/headless/headless_frames.h"
+#include "headless/headless_frames.h"
 #include "core/testing_linked.h"
 #include "core/text.h"
 

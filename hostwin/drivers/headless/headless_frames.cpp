@@ -1,4 +1,4 @@
-#include "drivers/headless/headless_frames.h"
+#include "headless/headless_frames.h"
 
 #include "drivers/headless/headless.h"
 #include "drivers/headless/png.h"

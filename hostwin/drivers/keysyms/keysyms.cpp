@@ -1,4 +1,4 @@
-#include "drivers/keysyms/keysyms.h"
+#include "keysyms/keysyms.h"
 
 #include <windows.h>
 

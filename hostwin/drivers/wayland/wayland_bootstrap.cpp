@@ -1,7 +1,7 @@
 // The Wayland driver's entry in the bootstrap table.
 #include "core/host_conventions.h"
-#include "drivers/bootstrap.h"
-#include "drivers/wayland/wayland_driver.h"
+#include "bootstrap.h"
+#include "wayland/wayland_driver.h"
 
 #include <cstdlib>
 

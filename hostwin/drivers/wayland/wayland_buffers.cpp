@@ -1,4 +1,4 @@
-#include "drivers/wayland/wayland_buffers.h"
+#include "wayland/wayland_buffers.h"
 
 #include "core/unique_fd.h"
 

@@ -1,7 +1,7 @@
 // The Wayland driver's connection, globals, outputs, clock and waiting.
-#include "drivers/wayland/wayland_driver.h"
+#include "wayland/wayland_driver.h"
 
-#include "drivers/wayland/wayland_private.h"
+#include "wayland/wayland_private.h"
 #include "core/session_end.h"
 #include "core/wake.h"
 

@@ -1,9 +1,9 @@
 // The seat: keys through xkbcommon with the compositor's keymap and repeat, the pointer over
 // the runtime's surfaces, and the cursor hidden where the runtime hides it.
-#include "drivers/wayland/wayland_private.h"
+#include "wayland/wayland_private.h"
 
 #include "core/unique_fd.h"
-#include "drivers/keysyms/keysyms.h"
+#include "keysyms/keysyms.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "drivers/driver.h"
-#include "drivers/wayland/wayland_buffers.h"
+#include "wayland/wayland_buffers.h"
 
 #include "layer-shell-client-protocol.h"
 #include "xdg-output-client-protocol.h"

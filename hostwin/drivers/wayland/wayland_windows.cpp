@@ -2,7 +2,7 @@
 // (or, without the layer shell, a fullscreen toplevel on each), what the saver owns overlays
 // above it, other windows xdg toplevels, a dropped list an xdg popup of its owner; and their
 // changed pixels copied into a buffer the compositor does not hold, with the damage.
-#include "drivers/wayland/wayland_private.h"
+#include "wayland/wayland_private.h"
 
 #include <algorithm>
 #include <cerrno>

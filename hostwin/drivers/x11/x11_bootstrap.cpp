@@ -1,8 +1,8 @@
 // The X11 driver's entry in the bootstrap table (apart from Xlib, whose None hides a kind of
 // host window).
 #include "core/host_conventions.h"
-#include "drivers/bootstrap.h"
-#include "drivers/x11/x11_driver.h"
+#include "bootstrap.h"
+#include "x11/x11_driver.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 // The X11 driver's connection, clock, waiting and input.
-#include "drivers/x11/x11_driver.h"
+#include "x11/x11_driver.h"
 
 #include "core/session_end.h"
 #include "core/wake.h"
-#include "drivers/keysyms/keysyms.h"
-#include "drivers/x11/x11_private.h"
+#include "keysyms/keysyms.h"
+#include "x11/x11_private.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>

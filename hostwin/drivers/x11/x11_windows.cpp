@@ -1,6 +1,6 @@
 // The runtime's top-level windows as X windows: names, styles, stacking, grabs, and their
 // changed pixels sent through shared memory where the server offers it.
-#include "drivers/x11/x11_private.h"
+#include "x11/x11_private.h"
 
 #include <X11/Xatom.h>
 

@@ -1,11 +1,11 @@
 // BUTTON: push buttons (the default one drawn with a heavier frame), check boxes, radio
 // buttons and group boxes. A click is a press and a release over the button, the space bar
 // pressed and released while it has the focus, BM_CLICK, or its mnemonic in a dialog.
-#include "user/controls/control_state.h"
-#include "user/controls/controls.h"
-#include "user/controls/draw.h"
+#include "controls/control_state.h"
+#include "controls/controls.h"
+#include "controls/draw.h"
 
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 #include "user/window.h"
 
 namespace hostwin::user::controls {

@@ -7,13 +7,13 @@
 // dropped the list over an item) takes it; the keys move the selection itself, as on the
 // platform. Enter takes the marked item; Esc, F4, Alt+Down, Alt+Up, a click anywhere outside
 // the list and the focus going elsewhere close it leaving the selection as it stands.
-#include "user/controls/control_state.h"
-#include "user/controls/controls.h"
-#include "user/controls/draw.h"
-#include "user/controls/item_list.h"
+#include "controls/control_state.h"
+#include "controls/controls.h"
+#include "controls/draw.h"
+#include "controls/item_list.h"
 
 #include "core/handle.h"
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 #include "user/input.h"
 #include "user/window.h"
 

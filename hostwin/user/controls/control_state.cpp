@@ -1,4 +1,4 @@
-#include "user/controls/control_state.h"
+#include "controls/control_state.h"
 
 #include <hostwin/testing.h>
 

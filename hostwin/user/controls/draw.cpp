@@ -1,4 +1,4 @@
-#include "user/controls/draw.h"
+#include "controls/draw.h"
 
 #include <map>
 

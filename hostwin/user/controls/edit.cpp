@@ -1,13 +1,13 @@
 // EDIT: a single-line text box with a caret and a selection. Its text is the window text, so
 // WM_GETTEXT, WM_SETTEXT and other processes see the same characters. Without ES_AUTOHSCROLL
 // it refuses characters that would not fit its width, as Windows does.
-#include "user/controls/control_state.h"
-#include "user/controls/controls.h"
-#include "user/controls/draw.h"
+#include "controls/control_state.h"
+#include "controls/controls.h"
+#include "controls/draw.h"
 
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 #include "user/input.h"
-#include "user/secret_text.h"
+#include "secret_text.h"
 #include "user/window.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "user/controls/item_list.h"
+#include "controls/item_list.h"
 
 #include "core/text.h"
 

@@ -4,12 +4,12 @@
 // With WS_VSCROLL a scroll bar shows while the items do not all fit: its arrows scroll by an
 // item, its track above or below the thumb by a page, and the thumb follows the pointer while
 // it is dragged. The mouse wheel scrolls by SPI_GETWHEELSCROLLLINES items a notch.
-#include "user/controls/control_state.h"
-#include "user/controls/controls.h"
-#include "user/controls/draw.h"
-#include "user/controls/item_list.h"
+#include "controls/control_state.h"
+#include "controls/controls.h"
+#include "controls/draw.h"
+#include "controls/item_list.h"
 
-#include "user/dialog_manager.h"
+#include "dialog_manager.h"
 #include "user/input.h"
 #include "user/window.h"
 

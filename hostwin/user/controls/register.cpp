@@ -1,8 +1,8 @@
 // The control classes exist for every program, as on Windows; they are registered the first
 // time a dialog, a message box or a test needs them.
-#include "user/controls/controls.h"
+#include "controls/controls.h"
 
-#include "user/controls/control_state.h"
+#include "controls/control_state.h"
 
 #include "user/window.h"
 

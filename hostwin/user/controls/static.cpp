@@ -1,6 +1,6 @@
 // STATIC: a label. It never takes the focus; its mnemonic is handled by the dialog manager.
-#include "user/controls/controls.h"
-#include "user/controls/draw.h"
+#include "controls/controls.h"
+#include "controls/draw.h"
 
 #include "user/window.h"
 
