@@ -177,7 +177,7 @@ void Note(const std::string &key, long long value) {
     Note(key + "=" + std::to_string(value));
 }
 
-Outcome Run(const std::function<long long()> &body) {
+Outcome Run(const std::function<long long()> &body, unsigned time_limit_s) {
     Outcome outcome;
     std::string home = MakeTempDir();
     int fds[2];
@@ -191,6 +191,7 @@ Outcome Run(const std::function<long long()> &body) {
         close(fds[0]);
         report_fd = fds[1];
         setenv("HOSTWIN_HOME", home.c_str(), 1);
+        alarm(time_limit_s);
         long long result = body();
         WriteAll(report_fd, "result " + std::to_string(result) + "\n");
         EndChild(0);

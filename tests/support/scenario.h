@@ -42,8 +42,12 @@ struct Outcome {
     std::string Note(const std::string &key) const; // value of the last "key=value" note
 };
 
-// Runs `body` in a forked child with its own runtime home and gathers the outcome.
-Outcome Run(const std::function<long long()> &body);
+// Runs `body` in a forked child with its own runtime home and gathers the outcome. A body
+// that has not returned within `time_limit_s` of real time (a program waiting on a box nobody
+// answers, while its timers keep a virtual clock going) is ended by SIGALRM, so that the test
+// fails at once instead of when the test runner gives up on it.
+constexpr unsigned kRunTimeLimitS = 120;
+Outcome Run(const std::function<long long()> &body, unsigned time_limit_s = kRunTimeLimitS);
 
 // Called from inside a body: carries a line back to the test.
 void Note(const std::string &line);
