@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,34 @@
 namespace hostwin::wayland {
 
 namespace {
+
+// libwayland explains a failed connection on stderr in a line of its own; the runtime says a
+// display it cannot use in one line, so the explanation is kept for that line instead.
+std::string &ConnectSaid() {
+    static std::string said;
+    return said;
+}
+
+void WL_PRINTF(1, 0) KeepWhatLibwaylandSays(const char *format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    ConnectSaid() += text;
+}
+
+// libwayland's own way, for what it has to say once connected.
+void WL_PRINTF(1, 0) SayWhatLibwaylandSays(const char *format, va_list args) {
+    std::vfprintf(stderr, format, args);
+}
+
+// "error: XDG_RUNTIME_DIR is invalid ...\n" as a clause of the runtime's line.
+std::string Reason(std::string said) {
+    if (said.starts_with("error: "))
+        said.erase(0, 7);
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    while (!said.empty() && (said.back() == ' ' || said.back() == '.'))
+        said.pop_back();
+    return said;
+}
 
 WaylandDriver &Of(void *data) {
     return *static_cast<WaylandDriver *>(data);
@@ -317,9 +346,14 @@ bool WaylandDriver::NativeExists(driver::NativeWindow window) {
 
 std::unique_ptr<driver::Driver> OpenDriver(std::string &why) {
     const char *name = std::getenv("WAYLAND_DISPLAY");
+    ConnectSaid().clear();
+    wl_log_set_handler_client(KeepWhatLibwaylandSays);
     wl_display *display = wl_display_connect(nullptr);
+    wl_log_set_handler_client(SayWhatLibwaylandSays);
     if (!display) {
         why = std::string("cannot connect to the Wayland display \"") + (name ? name : "") + "\"";
+        if (const std::string reason = Reason(ConnectSaid()); !reason.empty())
+            why += " (" + reason + ")";
         return nullptr;
     }
     auto driver = std::make_unique<WaylandDriver>(display);
