@@ -57,6 +57,7 @@ TEST_P(DriverChoice, RunsOrRefusesAsTheEnvironmentSays) {
     if (*c.said) {
         EXPECT_EQ(Count(run.said, c.said), 1u) << run.said;
         EXPECT_EQ(Count(run.said, "hostwin:"), 1u) << "one line only:\n" << run.said;
+        EXPECT_EQ(Count(run.said, "\n"), 1u) << "one line only:\n" << run.said;
     } else {
         EXPECT_EQ(Count(run.said, "hostwin:"), 0u) << run.said;
     }
@@ -109,11 +110,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 #endif
 
+#if HOSTWIN_WITH_WAYLAND
+// Compositors that never answer: a socket path that cannot exist, and a name in a runtime folder
+// that cannot exist, and a name without any runtime folder, for which libwayland has its own
+// reason to give.
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, DriverChoice,
+    ::testing::Values(
+        ChoiceCase{"CompositorThatWillNotConnectIsSaidOnce",
+                   {{"WAYLAND_DISPLAY", "/nonexistent/hostwin-wayland-0"}},
+                   {},
+                   41,
+                   "hostwin: cannot connect to the Wayland display "
+                   "\"/nonexistent/hostwin-wayland-0\"; running headless\n"},
+        ChoiceCase{"CompositorNamedInAMissingRuntimeFolderIsSaidOnce",
+                   {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", "/nonexistent/run"}},
+                   {},
+                   41,
+                   "hostwin: cannot connect to the Wayland display \"wayland-0\"; running "
+                   "headless\n"},
+        // libwayland's reason is in that line, not in one of its own.
+        ChoiceCase{"CompositorNamedWithoutARuntimeFolderIsSaidOnce",
+                   {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_RUNTIME_DIR", ""}},
+                   {},
+                   41,
+                   "hostwin: cannot connect to the Wayland display \"wayland-0\" (XDG_RUNTIME_DIR"},
+        ChoiceCase{
+            "NamedDriverThatCannotRunIsRefused",
+            {{"HOSTWIN_DRIVER", "wayland"}, {"WAYLAND_DISPLAY", "/nonexistent/hostwin-wayland-0"}},
+            {},
+            2,
+            "hostwin: HOSTWIN_DRIVER=wayland, but cannot connect to the Wayland display "
+            "\"/nonexistent/hostwin-wayland-0\"\n"}
+#if HOSTWIN_WITH_X11
+        ,
+        ChoiceCase{"NeitherDisplayThatWillOpenIsSaidInOneLine",
+                   {{"WAYLAND_DISPLAY", "/nonexistent/hostwin-wayland-0"}, {"DISPLAY", ":7913"}},
+                   {},
+                   41,
+                   "hostwin: cannot connect to the Wayland display "
+                   "\"/nonexistent/hostwin-wayland-0\"; cannot open the X display \":7913\"; "
+                   "running headless\n"},
+        // A host's X window is never shown on Wayland, so the compositor is not even tried.
+        ChoiceCase{"HostWithACompositorAndADisplayThatWillNotOpenSaysOnlyX",
+                   {{"WAYLAND_DISPLAY", "/nonexistent/hostwin-wayland-0"}, {"DISPLAY", ":7913"}},
+                   {"-root"},
+                   41,
+                   "hostwin: cannot open the X display \":7913\"; running headless\n"}
+#endif
+        ),
+    [](const auto &info) { return std::string(info.param.name); });
+#else
+// Built without Wayland: a compositor is nothing this build can use.
+INSTANTIATE_TEST_SUITE_P(
+    WithoutWayland, DriverChoice,
+    ::testing::Values(ChoiceCase{
+        "CompositorIsNotLookedAt", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, 41, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+#endif
+
 TEST(DriverChoice, TheRefusalNamesEveryDriverOfTheBuild) {
     const Ran run = RunEcho({{"HOSTWIN_DRIVER", "vga"}});
     EXPECT_NE(run.said.find("headless"), std::string::npos) << run.said;
 #if HOSTWIN_WITH_X11
     EXPECT_NE(run.said.find("x11"), std::string::npos) << run.said;
+#endif
+#if HOSTWIN_WITH_WAYLAND
+    EXPECT_NE(run.said.find("wayland"), std::string::npos) << run.said;
 #endif
 }
 
