@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -32,7 +33,14 @@ constexpr std::size_t kCacheSize = 32;
 // The platform's dialog face as Debian's fonts-wine carries it: bitmaps drawn to the metrics
 // templates are laid out for (6 x 13 base units at 8 points). Taken by its file, since
 // fontconfig's default rules refuse faces without outlines and do not look in that folder.
+// HOSTWIN_DIALOG_FACE names the file where Wine's fonts lie elsewhere (a Wine of its own under
+// /usr/local or /opt).
 constexpr const char *kDialogFaceFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+
+const char *DialogFaceFile() {
+    const char *named = std::getenv("HOSTWIN_DIALOG_FACE");
+    return named && *named ? named : kDialogFaceFile;
+}
 
 struct Alias {
     const char *name;
@@ -117,7 +125,7 @@ Query QueryFor(const LOGFONTA &lf) {
     for (const auto &alias : kAliases)
         if (core::EqualsNoCase(q.family, alias.name)) {
             q.family = alias.family;
-            q.file = alias.file;
+            q.file = alias.file == kDialogFaceFile ? DialogFaceFile() : alias.file;
             break;
         }
     if (q.family.empty())
