@@ -232,6 +232,62 @@ TEST(SettingsDialog, ShowsTheTemplatesControlsAndTheStoredSettings) {
     });
 }
 
+// The template's face is the platform's dialog face where fonts-wine's file is, and the sans face
+// (DejaVu Sans) where it is missing: the dialog is laid out at the base units of each.
+struct FaceCase {
+    const char *name;
+    const char *face_file; // HOSTWIN_DIALOG_FACE; null leaves it unset
+    int unit_x, unit_y;    // the base units
+    int width, height;     // the dialog's 167 x 95 units in pixels
+    const char *face;      // what the dialog's font is; null: anything but the fallback's
+};
+
+const char kFallbackFace[] = "DejaVu Sans";
+
+class SettingsDialogFace : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(SettingsDialogFace, LaysTheTemplateOutAtTheFacesBaseUnits) {
+    const FaceCase &c = GetParam();
+    if (!c.face_file && !fs::exists("/usr/share/wine/fonts/ms_sans_serif.ttf"))
+        GTEST_SKIP() << "fonts-wine is not installed";
+    RunIsolated([&] {
+        if (c.face_file)
+            setenv("HOSTWIN_DIALOG_FACE", c.face_file, 1);
+        else
+            unsetenv("HOSTWIN_DIALOG_FACE");
+        User().Do([&] {
+            HWND dialog = Dialog();
+            ASSERT_NE(dialog, nullptr);
+            HDC dc = GetDC(dialog);
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+            char face[LF_FACESIZE] = {};
+            GetTextFaceA(dc, sizeof face, face);
+            ReleaseDC(dialog, dc);
+            if (c.face)
+                EXPECT_STREQ(face, c.face);
+            else
+                EXPECT_STRNE(face, kFallbackFace);
+            RECT units{0, 0, 4, 8};
+            ASSERT_TRUE(MapDialogRect(dialog, &units));
+            EXPECT_EQ(units.right, c.unit_x);
+            EXPECT_EQ(units.bottom, c.unit_y);
+            RECT frame;
+            GetWindowRect(dialog, &frame);
+            EXPECT_EQ(frame.right - frame.left, c.width);
+            EXPECT_EQ(frame.bottom - frame.top, c.height);
+        });
+        User().Key(VK_ESCAPE);
+        EXPECT_EQ(RunSettings(), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, SettingsDialogFace,
+    ::testing::Values(FaceCase{"TheDialogFace", nullptr, 6, 13, 251, 154, nullptr},
+                      FaceCase{"WithoutItTheSansFace", "/nonexistent/ms_sans_serif.ttf", 7, 13, 292,
+                               154, kFallbackFace}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // The texts can be read: every label, button and box has dark ink inside its own rectangle,
 // and the gaps of the template show only the dialog's face.
 TEST(SettingsDialog, TheTextsAreDrawnWhereTheirControlsAre) {
