@@ -3,6 +3,8 @@
 // n % 16 of the bundle n / 16 + 1, each entry a 16-bit length and that many UTF-16 units.
 #include "strings_ansi.h"
 
+#include "ansi_best_fit.h"
+
 #include "core/handle.h"
 #include "core/runtime.h"
 #include "kernel/module.h"
@@ -70,7 +72,8 @@ char AnsiFromUnicode(char32_t c) {
     for (int i = 0; i < 32; ++i)
         if (kHighControls[i] ? c == kHighControls[i] : c == char32_t(0x80 + i))
             return static_cast<char>(0x80 + i);
-    return kUnmappable;
+    const char fit = AnsiBestFit(c);
+    return fit ? fit : kUnmappable;
 }
 
 std::string AnsiFromUtf16(const std::u16string &text) {

@@ -118,6 +118,12 @@ TEST(Wsprintf, FormatsTheWindowsSubset) {
          [](char *b) { return wsprintfA(b, "%s|%.2s|%5.2s|%-5.2s|", "abc", "abc", "abc", "abc"); }},
         {"(null)", [](char *b) { return wsprintfA(b, "%s", static_cast<const char *>(nullptr)); }},
         {"wide \xe9", [](char *b) { return wsprintfA(b, "%S %C", u"wide", u'\u00e9'); }},
+        // What the code page lacks: its best fit (a letter without its accent), else '?'.
+        {"\x80 L\xf3"
+         "dz ?",
+         [](char *b) {
+             return wsprintfA(b, "%C %S %C", u'\u20ac', u"\u0141\u00f3d\u017a", u'\u4e2d');
+         }},
         {"100% y", [](char *b) { return wsprintfA(b, "100%% %y"); }},
         {"12345678901", [](char *b) { return wsprintfA(b, "%I64u", 12345678901ull); }},
         {"c:\\Program Files\\Velmora",
