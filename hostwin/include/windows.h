@@ -771,6 +771,8 @@ typedef PTOP_LEVEL_EXCEPTION_FILTER LPTOP_LEVEL_EXCEPTION_FILTER;
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+#define VK_OEM_102 0xE2
+#define VK_PACKET 0xE7
 
 /* ---- exceptions ---------------------------------------------------------------------- */
 #define EXCEPTION_EXECUTE_HANDLER 1

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <xkbcommon/xkbcommon.h>
+
+#include <initializer_list>
+
 namespace hostwin::keysyms {
 
 namespace {
@@ -23,10 +27,10 @@ constexpr std::uint32_t BackSpace = 0xff08, Tab = 0xff09, Return = 0xff0d, Pause
                         KP_Next = 0xff9b, KP_End = 0xff9c, KP_Insert = 0xff9e, KP_Delete = 0xff9f,
                         KP_Multiply = 0xffaa, KP_Add = 0xffab, KP_Subtract = 0xffad,
                         KP_Decimal = 0xffae, KP_Divide = 0xffaf, KP_0 = 0xffb0, KP_9 = 0xffb9,
-                        F1 = 0xffbe, F24 = 0xffd5, Shift_L = 0xffe1, Shift_R = 0xffe2,
-                        Control_L = 0xffe3, Control_R = 0xffe4, Caps_Lock = 0xffe5, Meta_L = 0xffe7,
-                        Meta_R = 0xffe8, Alt_L = 0xffe9, Alt_R = 0xffea, Super_L = 0xffeb,
-                        Super_R = 0xffec, Delete = 0xffff;
+                        KP_Space = 0xff80, F1 = 0xffbe, F24 = 0xffd5, Shift_L = 0xffe1,
+                        Shift_R = 0xffe2, Control_L = 0xffe3, Control_R = 0xffe4,
+                        Caps_Lock = 0xffe5, Meta_L = 0xffe7, Meta_R = 0xffe8, Alt_L = 0xffe9,
+                        Alt_R = 0xffea, Super_L = 0xffeb, Super_R = 0xffec, Delete = 0xffff;
 } // namespace xk
 
 struct KeyMap {
@@ -97,7 +101,76 @@ constexpr KeyMap kKeys[] = {
     {xk::apostrophe, VK_OEM_7},
 };
 
+bool IsDigit(std::uint32_t keysym) {
+    return keysym >= xk::digit0 && keysym <= xk::digit9;
+}
+
+bool IsLetter(std::uint32_t keysym) {
+    return (keysym >= xk::a && keysym <= xk::z) || (keysym >= xk::A && keysym <= xk::Z);
+}
+
+// The virtual keys of a US keyboard's main block by evdev key code, for keys whose symbols
+// have none (accented letters, dead keys, another script's letters), as the platform's layouts
+// keep most of them where the US keyboard has them.
+unsigned UsKeyAt(unsigned code) {
+    static const char kLetterRows[] = "QWERTYUIOP\0\0\0\0ASDFGHJKL";
+    static const char kBottomRow[] = "ZXCVBNM";
+    if (code >= 2 && code <= 10)
+        return '1' + (code - 2);
+    if (code >= 16 && code < 16 + sizeof kLetterRows - 1 && kLetterRows[code - 16])
+        return static_cast<unsigned>(kLetterRows[code - 16]);
+    if (code >= 44 && code < 44 + sizeof kBottomRow - 1)
+        return static_cast<unsigned>(kBottomRow[code - 44]);
+    switch (code) {
+    case 11:
+        return '0';
+    case 12:
+        return VK_OEM_MINUS;
+    case 13:
+        return VK_OEM_PLUS;
+    case 26:
+        return VK_OEM_4;
+    case 27:
+        return VK_OEM_6;
+    case 39:
+        return VK_OEM_1;
+    case 40:
+        return VK_OEM_7;
+    case 41:
+        return VK_OEM_3;
+    case 43:
+        return VK_OEM_5;
+    case 51:
+        return VK_OEM_COMMA;
+    case 52:
+        return VK_OEM_PERIOD;
+    case 53:
+        return VK_OEM_2;
+    case 86:
+        return VK_OEM_102;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+unsigned VirtualKeyOfKey(const KeySymbols &key) {
+    // The keypad's keys are digits or moves as Num Lock has them now.
+    if (key.now >= xk::KP_Space && key.now <= xk::KP_9)
+        if (const unsigned vk = VirtualKeyOf(key.now))
+            return vk;
+    if (IsLetter(key.unshifted) || IsDigit(key.unshifted))
+        return VirtualKeyOf(key.unshifted);
+    if (IsDigit(key.shifted))
+        return VirtualKeyOf(key.shifted);
+    for (const std::uint32_t level : {key.unshifted, key.shifted})
+        if (const unsigned vk = VirtualKeyOf(level))
+            return vk;
+    if (const unsigned vk = UsKeyAt(key.code))
+        return vk;
+    return xkb_keysym_to_utf32(key.now) ? VK_PACKET : 0;
+}
 
 unsigned VirtualKeyOf(std::uint32_t keysym) {
     if (keysym >= xk::a && keysym <= xk::z)

@@ -138,6 +138,7 @@ void WaylandDriver::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
     keymap_ = keymap;
     xkb_state_ = state;
     repeating_.reset();
+    composer_.Reset();
 }
 
 void WaylandDriver::KeyboardEnter(wl_surface *surface) {
@@ -152,18 +153,27 @@ void WaylandDriver::KeyboardEnter(wl_surface *surface) {
 
 void WaylandDriver::KeyboardLeave(wl_surface *) {
     repeating_.reset();
+    composer_.Reset();
 }
 
 void WaylandDriver::Key(std::uint32_t key, bool down) {
     if (!keymap_)
         return;
     const xkb_keycode_t code = key + 8; // evdev codes are the keymap's moved up by 8
-    // The key's own symbol, as on the first level of its first group: the runtime derives
-    // characters from keys and the shift state itself.
-    const xkb_keysym_t *syms = nullptr;
-    const int count = xkb_keymap_key_get_syms_by_level(keymap_, code, 0, 0, &syms);
-    const xkb_keysym_t keysym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
-    const unsigned vk = keysyms::VirtualKeyOf(keysym);
+    xkb_layout_index_t layout = xkb_state_ ? xkb_state_key_get_layout(xkb_state_, code) : 0;
+    if (layout == XKB_LAYOUT_INVALID)
+        layout = 0;
+    const auto level = [&](xkb_level_index_t index) {
+        const xkb_keysym_t *syms = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(keymap_, code, layout, index, &syms);
+        return count > 0 ? syms[0] : XKB_KEY_NoSymbol;
+    };
+    keysyms::KeySymbols symbols;
+    symbols.unshifted = level(0);
+    symbols.shifted = level(1);
+    symbols.now = xkb_state_ ? xkb_state_key_get_one_sym(xkb_state_, code) : symbols.unshifted;
+    symbols.code = key;
+    const unsigned vk = keysyms::VirtualKeyOfKey(symbols);
     if (repeating_ && (*repeating_ == key || down))
         repeating_.reset();
     if (!vk)
@@ -177,7 +187,12 @@ void WaylandDriver::Key(std::uint32_t key, bool down) {
         xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0 &&
         vk != VK_MENU;
     if (key < 0x80)
-        event.scan = key | (keysyms::IsExtendedKey(keysym) ? 0x100u : 0u);
+        event.scan = key | (keysyms::IsExtendedKey(symbols.unshifted) ? 0x100u : 0u);
+    // The state the compositor keeps (Modifiers) makes the character, Shift and AltGr as the
+    // layout has them.
+    if (down)
+        event.typed = composer_.Press(symbols.now,
+                                      xkb_state_ ? xkb_state_key_get_utf32(xkb_state_, code) : 0);
     Push(event);
     if (down && repeat_rate_ > 0 && xkb_keymap_key_repeats(keymap_, code)) {
         repeating_ = key;

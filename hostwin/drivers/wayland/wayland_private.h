@@ -2,6 +2,7 @@
 #pragma once
 
 #include "drivers/driver.h"
+#include "keysyms/composer.h"
 #include "wayland/wayland_buffers.h"
 
 #include "layer-shell-client-protocol.h"
@@ -154,6 +155,7 @@ class WaylandDriver final : public driver::Driver {
     xkb_context *xkb_ = nullptr;
     xkb_keymap *keymap_ = nullptr;
     xkb_state *xkb_state_ = nullptr;
+    keysyms::Composer composer_;
     std::int32_t repeat_rate_ = 25, repeat_delay_ = 600;
     std::optional<std::uint32_t> repeating_; // the evdev code of the key that repeats
     std::uint64_t next_repeat_ = 0;

@@ -48,6 +48,14 @@ enum class EventKind {
     Screen, // the screen (a host's window) changed size from `rect` to x by y
 };
 
+// What a key press types in the user's layout, as the windowing system's keyboard has it.
+struct Typed {
+    // Up to two characters, 0 for none: the accent of a dead key that found nothing to go on,
+    // then the key's own.
+    char32_t characters[2] = {};
+    bool dead = false; // characters[0] is a dead key's accent, kept for the next key
+};
+
 struct InputEvent {
     // When it happened: the driver's clock, or for input from a display server its own
     // millisecond clock (only differences between two inputs count).
@@ -66,6 +74,9 @@ struct InputEvent {
     UINT message = 0;         // Posted
     WPARAM wparam = 0;        // Posted
     LPARAM lparam = 0;        // Posted
+    // Key, a press: what the layout types with it; none where the driver has no layout (a
+    // script's keys), and the runtime types as a US keyboard does.
+    std::optional<Typed> typed;
 };
 
 class Driver {
