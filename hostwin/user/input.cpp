@@ -6,6 +6,7 @@
 #include "core/post_channel.h"
 #include "core/session_end.h"
 #include "queue.h"
+#include "typed_keys.h"
 
 #include <algorithm>
 #include <array>
@@ -93,8 +94,10 @@ UINT ScanCode(UINT vk) {
     return 0;
 }
 
-void DeliverKey(UINT vk, bool down, bool alt, UINT scan) {
-    vk &= 0xFF;
+void DeliverKey(const driver::InputEvent &event) {
+    const UINT vk = event.vk & 0xFF;
+    const bool down = event.down, alt = event.alt;
+    const UINT scan = event.scan;
     const bool was_down = keys_down[vk];
     keys_down[vk] = down;
     auto target = KeyboardTarget();
@@ -111,6 +114,8 @@ void DeliverKey(UINT vk, bool down, bool alt, UINT scan) {
     if (!down)
         lparam |= 1u << 31;
     Post(*target->queue, target->Hwnd(), message, vk, static_cast<LPARAM>(lparam));
+    if (down && event.typed)
+        RememberTyped(target->Hwnd(), vk, static_cast<LPARAM>(lparam), *event.typed);
 }
 
 // `at`: when the press happened, on the clock its driver stamps input with.
@@ -388,7 +393,7 @@ bool DeliverDueInput() {
         MoveCursor(event->x, event->y, true);
         break;
     case driver::EventKind::Key:
-        DeliverKey(event->vk, event->down, event->alt, event->scan);
+        DeliverKey(*event);
         break;
     case driver::EventKind::Button:
         DeliverButton(event->button, event->down, event->at);

@@ -8,6 +8,8 @@
 #include "core/runtime.h"
 #include "user/input.h"
 #include "queue.h"
+#include "strings_ansi.h"
+#include "typed_keys.h"
 #include "user/window.h"
 #include "window_table.h"
 
@@ -200,14 +202,38 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
         return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (const int ch = CharacterFor(static_cast<UINT>(msg->wParam)); ch >= 0) {
-            auto window = Lookup(msg->hwnd);
-            Post(window ? *window->queue : CurrentQueue(), msg->hwnd,
-                 msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(ch),
-                 msg->lParam);
+    case WM_SYSKEYDOWN: {
+        const bool system = msg->message == WM_SYSKEYDOWN;
+        auto window = Lookup(msg->hwnd);
+        ThreadQueue &queue = window ? *window->queue : CurrentQueue();
+        const auto post = [&](UINT message, WPARAM ch) {
+            Post(queue, msg->hwnd, message, ch, msg->lParam);
+        };
+        const UINT vk = static_cast<UINT>(msg->wParam);
+        const auto derived = [&] {
+            if (const int ch = CharacterFor(vk); ch >= 0)
+                post(system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch));
+        };
+        const auto typed = TakeTyped(*msg);
+        // Ctrl's control characters and the keys that type one (Backspace, Tab, Enter, Esc)
+        // are the runtime's own, whatever the layout.
+        if (!typed || KeyIsDown(VK_CONTROL)) {
+            derived();
+            return TRUE;
+        }
+        if (typed->dead) {
+            post(system ? WM_SYSDEADCHAR : WM_DEADCHAR,
+                 static_cast<unsigned char>(AnsiFromUnicode(typed->characters[0])));
+            return TRUE;
+        }
+        for (const char32_t c : typed->characters) {
+            if (c && (c < 0x20 || c == 0x7F))
+                derived();
+            else if (c)
+                post(system ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(AnsiFromUnicode(c)));
         }
         return TRUE;
+    }
     case WM_KEYUP:
     case WM_SYSKEYUP:
         return TRUE;
