@@ -24,14 +24,14 @@ HOST_PACKAGES=(cmake ninja-build g++ python3 clang-format clang-tidy libgtest-de
     gcc-mingw-w64-x86-64 libstb-dev libsdl2-dev libx11-dev libxext-dev libxtst-dev libxfixes-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wine libpng-dev libpam0g-dev pkgconf
     libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
-# The Linux desktop end to end: a private X server, a window manager, the screen-saver hosts
-# (with MATE's on a session bus of its own), PAM's test wrapper, the Debian package's tools
-# (CPack's dependency search, its checkers) and the Windows installer's compiler; a headless
-# Wayland compositor (sway, with swaybg for a desktop colour), its idle daemon, and its tools to
-# read the screen, type and read its window tree (jq).
+# The Linux desktop end to end: a private X server with its keyboard layouts (setxkbmap), a
+# window manager, the screen-saver hosts (with MATE's on a session bus of its own), PAM's test
+# wrapper, the Debian package's tools (CPack's dependency search, its checkers) and the Windows
+# installer's compiler; a headless Wayland compositor (sway, with swaybg for a desktop colour),
+# its idle daemon, and its tools to read the screen, type and read its window tree (jq).
 DESKTOP_PACKAGES=(xvfb xauth x11-utils openbox xscreensaver libpam-wrapper dpkg-dev file nsis lintian
     appstream desktop-file-utils mate-screensaver dbus dbus-x11 xsecurelock sway swaybg swayidle
-    grim wtype jq)
+    grim wtype jq x11-xkb-utils)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine32 wine64 xvfb xauth imagemagick)
