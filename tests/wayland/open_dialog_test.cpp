@@ -73,6 +73,11 @@ std::optional<std::vector<std::uint32_t>> Settled(const Sway &sway, const Area &
     return now;
 }
 
+// Presses a key with Shift held down.
+bool Shifted(const Sway &sway, const char *key) {
+    return sway.Run("wtype", {"-s", "400", "-P", "Shift_L", "-k", key, "-p", "Shift_L"}) == 0;
+}
+
 TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
     Pictures pictures(200);
     Sway sway({{800, 600}});
@@ -92,15 +97,9 @@ TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
         return open && (open->width != dialog->width || open->height != dialog->height);
     })) << settings->Log();
     // The name box has the keyboard: the folder typed over its text, then Tab to the list of
-    // files, which takes the wheel as the keyboard's window. Keys as on a US keyboard, Shift
-    // held down for End and for the drive's colon.
-    const std::string folder = pictures.Dos();
-    auto shifted = [&](const char *key) {
-        return sway.Run("wtype", {"-s", "400", "-P", "Shift_L", "-k", key, "-p", "Shift_L"}) == 0;
-    };
-    ASSERT_TRUE(sway.PressKeys({"Home"}) && shifted("End"));
-    ASSERT_TRUE(sway.Type(folder.substr(0, 1)) && shifted("semicolon") &&
-                sway.Type(folder.substr(2)) && sway.PressKeys({"Return"}));
+    // files, which takes the wheel as the keyboard's window.
+    ASSERT_TRUE(sway.PressKeys({"Home"}) && Shifted(sway, "End"));
+    ASSERT_TRUE(sway.Type(pictures.Dos()) && sway.PressKeys({"Return"}));
     ASSERT_TRUE(sway.PressKeys({"Tab"}));
     ASSERT_TRUE(sway.MoveTo(open->x + open->width / 2, open->y + open->height / 2));
 
@@ -123,6 +122,41 @@ TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
     }));
     ASSERT_TRUE(sway.PressKeys({"Escape"}));
     EXPECT_EQ(settings->WaitExit(), 0) << settings->Log();
+}
+
+// wtype's keyboard has each character it types on a key of its own, the colon and the accented
+// letter on their keys' first level: typed whole, the path is picked, and OK writes it.
+TEST(WaylandOpenDialog, APathTypedWholeWithItsColonAndAccentIsPicked) {
+    Sway sway({{800, 600}});
+    ASSERT_TRUE(sway.Ok()) << "no private sway";
+    Home home;
+    home.Write("\xe9t\xe9.bmp", "BM");
+    auto settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
+    std::optional<Area> dialog;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (dialog = FocusedWindow(sway, settings->Pid())).has_value();
+    })) << settings->Log();
+    ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto open = FocusedWindow(sway, settings->Pid());
+        return open && (open->width != dialog->width || open->height != dialog->height);
+    })) << settings->Log();
+    ASSERT_TRUE(sway.PressKeys({"Home"}) && Shifted(sway, "End"));
+    ASSERT_TRUE(sway.Type("c:\\\u00e9t\u00e9.bmp") && sway.PressKeys({"Return"}));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = FocusedWindow(sway, settings->Pid());
+        return now && now->width == dialog->width && now->height == dialog->height;
+    })) << settings->Log();
+    // Back from Bitmap File through Wave File and Cancel to OK.
+    ASSERT_TRUE(sway.Run("wtype", {"-s", "400", "-P", "Shift_L", "-k", "Tab", "-k", "Tab", "-k",
+                                   "Tab", "-p", "Shift_L"}) == 0);
+    ASSERT_TRUE(sway.PressKeys({"Return"}));
+    EXPECT_EQ(settings->WaitExit(), 1) << settings->Log();
+    const auto ini = home.Read(x11_test::kIniFile);
+    ASSERT_TRUE(ini) << "nothing written";
+    const auto lines = x11_test::Lines(*ini);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "BitFile=c:\\\xe9t\xe9.bmp"), lines.end())
+        << *ini;
 }
 
 } // namespace
