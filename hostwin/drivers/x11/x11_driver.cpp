@@ -9,7 +9,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -194,25 +193,10 @@ int X11Driver::ScreenHeight() {
     return ScreenSize().y;
 }
 
-KeySym X11Driver::LevelOf(KeyCode code, unsigned group, int level) {
-    const KeySym keysym = XkbKeycodeToKeysym(display_, code, static_cast<int>(group), level);
-    // A key with fewer groups than the keyboard's has its first group's symbols there.
-    return keysym == NoSymbol && group ? XkbKeycodeToKeysym(display_, code, 0, level) : keysym;
-}
-
 void X11Driver::TranslateKey(XKeyEvent &key, bool down) {
     // The runtime gives keys to its focus window, which a disabled window never is.
-    const auto code = static_cast<KeyCode>(key.keycode);
-    const unsigned group = XkbGroupForCoreState(key.state);
-    unsigned consumed = 0;
-    KeySym now = NoSymbol;
-    XkbLookupKeySym(display_, code, key.state, &consumed, &now);
-    keysyms::KeySymbols symbols;
-    symbols.unshifted = static_cast<std::uint32_t>(LevelOf(code, group, 0));
-    symbols.shifted = static_cast<std::uint32_t>(LevelOf(code, group, 1));
-    symbols.now = static_cast<std::uint32_t>(now);
-    symbols.code = key.keycode >= 8 ? key.keycode - 8 : 0;
-    const unsigned vk = keysyms::VirtualKeyOfKey(symbols);
+    const Keyboard::Key looked = keyboard_.Look(key);
+    const unsigned vk = keysyms::VirtualKeyOfKey(looked.symbols);
     if (!vk)
         return;
     driver::InputEvent event;
@@ -222,29 +206,24 @@ void X11Driver::TranslateKey(XKeyEvent &key, bool down) {
     event.alt = (key.state & Mod1Mask) != 0 && vk != VK_MENU;
     // Evdev key codes are the PC keyboard's scan codes moved up by 8.
     if (key.keycode >= 8 && key.keycode < 8 + 0x80)
-        event.scan = (key.keycode - 8) | (keysyms::IsExtendedKey(symbols.unshifted) ? 0x100u : 0u);
-    if (down) {
-        // Caps Lock capitalises what the key's type leaves it to, as Xlib's lookup does.
-        const std::uint32_t cased = (key.state & LockMask) && !(consumed & LockMask)
-                                        ? xkb_keysym_to_upper(symbols.now)
-                                        : symbols.now;
-        event.typed = composer_.Press(symbols.now, xkb_keysym_to_utf32(cased));
-    }
+        event.scan =
+            (key.keycode - 8) | (keysyms::IsExtendedKey(looked.symbols.unshifted) ? 0x100u : 0u);
+    if (down)
+        event.typed = composer_.Press(looked.symbols.now, looked.character);
     Push(std::move(event));
 }
 
 void X11Driver::Translate(XEvent &event) {
+    if (keyboard_.TakeLayoutChange(event)) {
+        composer_.Reset();
+        return;
+    }
     switch (event.type) {
     case KeyPress:
         TranslateKey(event.xkey, true);
         break;
     case KeyRelease:
         TranslateKey(event.xkey, false);
-        break;
-    case MappingNotify:
-        // Another layout (setxkbmap): the symbols are looked up in the new one from here on.
-        XRefreshKeyboardMapping(&event.xmapping);
-        composer_.Reset();
         break;
     case MotionNotify: {
         driver::InputEvent move;

@@ -4,6 +4,7 @@
 #include "drivers/driver.h"
 #include "drivers/driver_testing.h"
 #include "keysyms/composer.h"
+#include "x11/x11_keyboard.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -89,8 +90,6 @@ class X11Driver final : public driver::Driver, public driver::Testing {
     void ReadEvents();
     void Translate(XEvent &event);
     void TranslateKey(XKeyEvent &key, bool down);
-    // The symbol at `level` of the key in `group`.
-    KeySym LevelOf(KeyCode code, unsigned group, int level);
     NativeEntry *Find(::Window xid);
     void Push(driver::InputEvent event);
     void ApplyState(NativeEntry &entry, bool first);
@@ -126,6 +125,7 @@ class X11Driver final : public driver::Driver, public driver::Testing {
     std::map<::Window, std::unique_ptr<NativeEntry>> windows_;
     std::map<::Window, std::uint32_t> foreign_parents_; // watched for their end
     std::deque<driver::InputEvent> events_;
+    Keyboard keyboard_{display_};
     keysyms::Composer composer_;
     std::optional<POINT> last_pointer_; // where the last pointer event put it
     std::uint64_t last_read_ = 0;       // when the connection was last read
