@@ -1,6 +1,7 @@
 // velmora /c typed into on a French (AZERTY) keyboard: the keys a French user presses, sent by
 // their key codes, give the digits, letters, accents and punctuation on their caps, as the
 // platform's French layout types them.
+#include "dialog_geometry.h"
 #include "settings_dialog.h"
 
 #include <X11/XKBlib.h>
@@ -96,15 +97,25 @@ std::string IniLine(const Home &home, const std::string &key) {
 }
 
 // The digit row's unshifted symbols are & é " ': Shift gives the digits, and the interval box
-// takes them.
+// takes them. The layout is set while the dialog shows, once a digit of the US one has shown in
+// the box (and is taken back): the next key is the new layout's. (The box takes four digits.)
 TEST(FrenchKeyboard, TheShiftedDigitRowTypesTheInterval) {
     XServer server(640, 480);
     ASSERT_TRUE(server.Ok());
     Home home;
-    Keyboard french(server, home, "fr");
-    ASSERT_TRUE(french.Ok()) << "setxkbmap fr failed";
+    Display *d = server.X();
     Dialog dialog = OpenDialog(server, home, "french-digits");
     ASSERT_NE(dialog.window, 0u) << dialog.process->Log();
+    const Point origin = Origin(d, dialog.window);
+    Area box = ToPixels(kTemplateUnits, 55, 4, 22, 12);
+    box.x += origin.x;
+    box.y += origin.y;
+    const Capture before = CaptureScreen(d, box);
+    TypeText(d, "9");
+    ASSERT_TRUE(WaitUntil([&] { return CaptureScreen(d, box).pixels != before.pixels; }));
+    Keyboard french(server, home, "fr");
+    ASSERT_TRUE(french.Ok()) << "setxkbmap fr failed";
+    ASSERT_TRUE(french.Press(XK_BackSpace));
     ASSERT_TRUE(french.PressShifted({XK_ampersand, XK_eacute, XK_quotedbl, XK_apostrophe}));
     ASSERT_TRUE(french.Press(XK_Return));
     EXPECT_EQ(dialog.process->WaitExit(), 1) << dialog.process->Log();
