@@ -189,7 +189,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         return 0;
     case WM_NCDESTROY:
         FreeState(*window);
-        ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         return DialogCode(*window);

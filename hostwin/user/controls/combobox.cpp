@@ -280,7 +280,6 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     case WM_NCDESTROY:
         FreeState(*window);
-        ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         // A dropped list takes Enter and Esc itself.

@@ -1,14 +1,15 @@
 #include "controls/draw.h"
 
-#include <map>
+#include "user/window.h"
 
 namespace hostwin::user::controls {
 
 namespace {
 
-std::map<HWND, HFONT> &Fonts() {
-    static auto *fonts = new std::map<HWND, HFONT>();
-    return *fonts;
+// The font the program gave the control, or none when it gave none or the window is gone.
+HFONT GivenFont(HWND window) {
+    const auto w = Lookup(window);
+    return w ? w->control_font : nullptr;
 }
 
 // A context that only measures: its bitmap is never drawn into.
@@ -91,28 +92,24 @@ void FocusRect(HDC dc, const RECT &r) {
 
 bool FontMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &result) {
     if (message == WM_SETFONT) {
-        Fonts()[window] = reinterpret_cast<HFONT>(wparam);
+        if (const auto w = Lookup(window))
+            w->control_font = reinterpret_cast<HFONT>(wparam);
         if (LOWORD(lparam))
             InvalidateRect(window, nullptr, TRUE);
         result = 0;
         return true;
     }
     if (message == WM_GETFONT) {
-        const auto it = Fonts().find(window);
-        result = it == Fonts().end() ? 0 : reinterpret_cast<LRESULT>(it->second);
+        result = reinterpret_cast<LRESULT>(GivenFont(window));
         return true;
     }
     return false;
 }
 
-void ForgetFont(HWND window) {
-    Fonts().erase(window);
-}
-
 HFONT FontOf(HWND window) {
-    const auto it = Fonts().find(window);
-    if (it != Fonts().end() && it->second && GetObjectType(it->second) == OBJ_FONT)
-        return it->second;
+    const HFONT font = GivenFont(window);
+    if (font && GetObjectType(font) == OBJ_FONT)
+        return font;
     return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 }
 

@@ -23,9 +23,9 @@ void SunkenEdge(HDC dc, const RECT &rect);
 // The dotted rectangle of the focus.
 void FocusRect(HDC dc, const RECT &rect);
 
-// WM_SETFONT and WM_GETFONT of every control; the font is not owned.
+// WM_SETFONT and WM_GETFONT of every control; the font is not owned, and is kept with the
+// window (it goes with it).
 bool FontMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT &result);
-void ForgetFont(HWND window);
 // The font the window draws with: the one it was given, else the system font.
 HFONT FontOf(HWND window);
 

@@ -424,7 +424,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NCDESTROY:
         FreeState(*window);
-        ForgetFont(hwnd);
         if (HoldsSecret(*window))
             Wipe(window->title);
         return DefWindowProcA(hwnd, message, wparam, lparam);

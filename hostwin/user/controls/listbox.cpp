@@ -225,7 +225,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         return 0;
     case WM_NCDESTROY:
         FreeState(*window);
-        ForgetFont(hwnd);
         return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

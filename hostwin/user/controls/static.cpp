@@ -65,9 +65,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     if (LRESULT result = 0; FontMessage(hwnd, message, wparam, lparam, result))
         return result;
     switch (message) {
-    case WM_NCDESTROY:
-        ForgetFont(hwnd);
-        return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_NCHITTEST: {

@@ -68,6 +68,7 @@ struct Window {
     std::vector<BYTE> extra;
     // A system control's own state; the extra bytes show the program a pointer to it.
     std::unique_ptr<controls::ControlState, ControlStateDeleter> control_state;
+    HFONT control_font = nullptr; // a system control's WM_SETFONT, not owned
     WindowState state = WindowState::Creating;
     bool has_update = false;
     RECT update{}; // bounding box of the invalid part of the client area
