@@ -10,8 +10,10 @@
 #include "core/runtime.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace hostwin::advapi {
 
@@ -43,18 +45,28 @@ const PredefinedKey kPredefined[] = {
     {HKEY_USERS, nullptr},
 };
 
-// What a handle names: the key's path and the rights it was opened with.
-std::optional<OpenKey> Resolve(HKEY key) {
-    for (const auto &p : kPredefined)
-        if (key == p.handle) {
-            if (!p.path)
-                return std::nullopt;
-            return OpenKey{p.path, kAllRights};
-        }
+// The roots this runtime keeps, as open keys, in the order of kPredefined.
+const std::vector<OpenKey> &Roots() {
+    static const auto *roots = [] {
+        auto *made = new std::vector<OpenKey>();
+        for (const auto &p : kPredefined)
+            made->push_back(OpenKey{p.path ? p.path : "", kAllRights});
+        return made;
+    }();
+    return *roots;
+}
+
+// What a handle names: the key's path and the rights it was opened with; null for none. Found
+// where it is kept, without a copy of the path: every call on a key starts here. Good until the
+// handle is closed.
+const OpenKey *Resolve(HKEY key) {
+    for (std::size_t i = 0; i < std::size(kPredefined); ++i)
+        if (key == kPredefined[i].handle)
+            return kPredefined[i].path ? &Roots()[i] : nullptr;
     const auto it = Table().find(core::HandleValue(key));
     if (!key || it == Table().end())
-        return std::nullopt;
-    return it->second;
+        return nullptr;
+    return &it->second;
 }
 
 bool IsPredefined(HKEY key) {

@@ -43,6 +43,9 @@ struct Cache {
     Store store;
     std::optional<Signature> signature; // nullopt: no file was read yet, or there is none
     bool started = false;
+    // The home the file was last read from, and the file's path in it.
+    std::string home;
+    std::filesystem::path file;
 };
 
 Cache &State() {
@@ -109,6 +112,18 @@ void Refresh(Cache &cache, const std::filesystem::path &path) {
         return;
     cache.store = Store::Parse(ReadAll(file.Get()));
     cache.signature = signature;
+    cache.home = core::DataDirectoryPath();
+    cache.file = path;
+}
+
+// Whether the contents are those of the file as it was read, in the home as it was: every
+// registry call asks, and a file that has not changed needs neither the home looked up again
+// nor a path made for it, only one look at the file.
+bool Unchanged(const Cache &cache) {
+    if (!cache.signature || cache.file.empty() || core::DataDirectoryPath() != cache.home)
+        return false;
+    const auto seen = SignatureOf(cache.file);
+    return seen && *seen == *cache.signature;
 }
 
 // Replaces the file at `path` with `store`; the file stays as it was when that fails.
@@ -179,6 +194,8 @@ bool ModifyNow(Cache &cache, const std::function<bool(Store &)> &change) {
     if (!from_file)
         cache.store = std::move(*copy);
     cache.signature = SignatureOf(path);
+    cache.home = core::DataDirectoryPath();
+    cache.file = path;
     return true;
 }
 
@@ -227,6 +244,8 @@ void ApplyOne(std::string_view entry) {
 const Store &Current() {
     auto &cache = State();
     Start(cache);
+    if (Unchanged(cache))
+        return cache.store;
     if (const auto path = FilePath(); !path.empty())
         Refresh(cache, path);
     return cache.store;
