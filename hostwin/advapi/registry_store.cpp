@@ -70,6 +70,8 @@ std::optional<std::vector<BYTE>> ParseHexList(std::string_view s) {
     s = Trim(s);
     if (s.empty())
         return bytes;
+    // One block: a byte takes two characters at the least ("1,").
+    bytes.reserve(std::min((s.size() + 1) / 2, kMaxValueDataSize));
     std::size_t start = 0;
     for (;;) {
         const auto comma = s.find(',', start);
@@ -94,8 +96,10 @@ std::optional<std::vector<BYTE>> ParseHexList(std::string_view s) {
 }
 
 // Names and strings are quoted on one line: '\', '"' and control characters are escaped.
-std::string Quote(std::string_view text) {
-    std::string out = "\"";
+// Everything the file's text is made of is appended where it goes: a piece of text of its own
+// for each name and value would cost a block each, on every write.
+void AppendQuoted(std::string &out, std::string_view text) {
+    out += '"';
     for (unsigned char c : text) {
         if (c == '\\' || c == '"') {
             out += '\\';
@@ -108,7 +112,7 @@ std::string Quote(std::string_view text) {
             out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
 // Reads a quoted text at the start of `s`; gives the text and moves `s` past it.
@@ -118,15 +122,16 @@ std::optional<std::string> Unquote(std::string_view &s) {
     std::string out;
     std::size_t i = 1;
     while (i < s.size()) {
+        // Text between escapes is taken in one piece.
+        const auto stop = std::min(s.find_first_of("\"\\", i), s.size());
+        out.append(s.data() + i, stop - i);
+        i = stop;
+        if (i >= s.size())
+            break;
         const char c = s[i];
         if (c == '"') {
             s.remove_prefix(i + 1);
             return out;
-        }
-        if (c != '\\') {
-            out += c;
-            ++i;
-            continue;
         }
         if (i + 1 >= s.size())
             return std::nullopt;
@@ -145,14 +150,14 @@ std::optional<std::string> Unquote(std::string_view &s) {
     return std::nullopt;
 }
 
-std::string HexList(const std::vector<BYTE> &data) {
-    std::string out;
-    char byte[4];
+void AppendHexList(std::string &out, const std::vector<BYTE> &data) {
+    static constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < data.size(); ++i) {
-        std::snprintf(byte, sizeof byte, i ? ",%02x" : "%02x", data[i]);
-        out += byte;
+        if (i)
+            out += ',';
+        out += kDigits[data[i] >> 4];
+        out += kDigits[data[i] & 15];
     }
-    return out;
 }
 
 bool IsPlainString(const std::vector<BYTE> &data) {
@@ -161,22 +166,28 @@ bool IsPlainString(const std::vector<BYTE> &data) {
     return std::find(data.begin(), data.end() - 1, 0) == data.end() - 1;
 }
 
-std::string FormatData(const Value &v) {
+void AppendData(std::string &out, const Value &v) {
     if (v.type == REG_DWORD && v.data.size() == 4) {
         const DWORD n = static_cast<DWORD>(v.data[0]) | static_cast<DWORD>(v.data[1]) << 8 |
                         static_cast<DWORD>(v.data[2]) << 16 | static_cast<DWORD>(v.data[3]) << 24;
         char text[20];
         std::snprintf(text, sizeof text, "dword:0x%08x", n);
-        return text;
+        out += text;
+        return;
     }
-    if (v.type == REG_SZ && IsPlainString(v.data))
-        return Quote(
-            std::string_view(reinterpret_cast<const char *>(v.data.data()), v.data.size() - 1));
-    if (v.type == REG_BINARY)
-        return "hex:" + HexList(v.data);
-    char prefix[24];
-    std::snprintf(prefix, sizeof prefix, "hex(%x):", v.type);
-    return prefix + HexList(v.data);
+    if (v.type == REG_SZ && IsPlainString(v.data)) {
+        AppendQuoted(out, std::string_view(reinterpret_cast<const char *>(v.data.data()),
+                                           v.data.size() - 1));
+        return;
+    }
+    if (v.type == REG_BINARY) {
+        out += "hex:";
+    } else {
+        char prefix[24];
+        std::snprintf(prefix, sizeof prefix, "hex(%x):", v.type);
+        out += prefix;
+    }
+    AppendHexList(out, v.data);
 }
 
 } // namespace
@@ -308,13 +319,15 @@ Store::Store() {
 Key &Store::Create(std::string_view path, bool *created) {
     if (created)
         *created = false;
+    // Most keys a file names again, or a call asks to create, are there already: found
+    // without a copy of the path.
+    auto it = keys_.find(LowerView(path));
+    if (it != keys_.end())
+        return it->second;
     const std::string lower = core::LowerCopy(path);
     // A key is never made without its ancestors: from the nearest one there, only the keys
     // below it are missing.
     auto end = lower.size();
-    auto it = keys_.find(lower);
-    if (it != keys_.end())
-        return it->second;
     for (;;) {
         const auto slash = lower.rfind('\\', end - 1);
         if (slash == std::string::npos || slash == 0) {
@@ -352,9 +365,18 @@ std::vector<const Key *> Store::Keys() const {
 std::string Store::Serialize() const {
     std::string out = kHeader;
     for (const auto &[lower, key] : keys_) {
-        out += "\n[" + key.path + "]\n";
-        for (const auto &v : key.values)
-            out += (v.name.empty() ? std::string("@") : Quote(v.name)) + "=" + FormatData(v) + "\n";
+        out += "\n[";
+        out += key.path;
+        out += "]\n";
+        for (const auto &v : key.values) {
+            if (v.name.empty())
+                out += '@';
+            else
+                AppendQuoted(out, v.name);
+            out += '=';
+            AppendData(out, v);
+            out += '\n';
+        }
     }
     return out;
 }
@@ -367,6 +389,7 @@ bool ParseTypedData(std::string_view text, DWORD &type, std::vector<BYTE> &data)
         if (!s || !Trim(rest).empty() || s->size() >= kMaxValueDataSize)
             return false;
         type = REG_SZ;
+        data.reserve(s->size() + 1); // with its terminator, in one block
         data.assign(s->begin(), s->end());
         data.push_back(0);
         return true;
@@ -389,6 +412,7 @@ bool ParseTypedData(std::string_view text, DWORD &type, std::vector<BYTE> &data)
         if (body.size() >= kMaxValueDataSize)
             return false;
         type = REG_SZ;
+        data.reserve(body.size() + 1);
         data.assign(body.begin(), body.end());
         data.push_back(0);
         return true;
