@@ -197,19 +197,43 @@ Resolved ResolveInWindowsDirectory(std::string_view name) {
     return out;
 }
 
-int OpenInWindowsDirectory(std::string_view name, int flags) {
+namespace {
+
+// C:\WINDOWS\name on Linux for a plain name, spelled as given, when the folder is there; empty
+// otherwise. Whether the file is there is the caller's to find out.
+std::string InWindowsDirectory(std::string_view name) {
     if (!IsPlainName(name))
-        return -1;
+        return {};
     std::string path = DriveFolder('c', kWindowsDirectoryName.size() + 1 + name.size());
     struct stat status;
     if (path.empty() || !StatDirectory(path, status))
-        return -1;
+        return {};
     const auto folder = MatchEntry(path, status, std::string(kWindowsDirectoryName.substr(3)));
     if (!folder)
-        return -1;
+        return {};
     Append(path, *folder);
     Append(path, std::string(name));
-    return open(path.c_str(), flags);
+    return path;
+}
+
+} // namespace
+
+int OpenInWindowsDirectory(std::string_view name, int flags) {
+    const std::string path = InWindowsDirectory(name);
+    return path.empty() ? -1 : open(path.c_str(), flags);
+}
+
+Resolved FindInWindowsDirectory(std::string_view name) {
+    // Under its own spelling the file is one look away; the folder's other names need not be
+    // read, nor the folder found again from the drive's root.
+    std::string path = InWindowsDirectory(name);
+    struct stat status;
+    if (path.empty() || lstat(path.c_str(), &status) != 0)
+        return ResolveInWindowsDirectory(name);
+    Resolved out;
+    out.linux_path = std::move(path);
+    out.found = Found::All;
+    return out;
 }
 
 Resolved Resolve(std::string_view path) {

@@ -4,6 +4,7 @@
 #include "core/unique_fd.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -17,9 +18,16 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 // The blanks the platform trims around names and values: white space and the old end-of-file
-// mark (Ctrl+Z).
+// mark (Ctrl+Z). A table, as every line is trimmed several times on every read.
+constexpr auto kBlanks = [] {
+    std::array<bool, 256> blank{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f', '\x1a'})
+        blank[c] = true;
+    return blank;
+}();
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+    return kBlanks[static_cast<unsigned char>(c)];
 }
 
 // The UTF-8 byte order mark an editor may put at the start of the file.
@@ -61,7 +69,7 @@ dos::Resolved FileFor(LPCSTR name) {
     }
     if (file.find_first_of("\\/:") != std::string_view::npos)
         return dos::Resolve(file);
-    return dos::ResolveInWindowsDirectory(file);
+    return dos::FindInWindowsDirectory(file);
 }
 
 namespace {
@@ -207,11 +215,13 @@ bool LineReader::Next(Line &line) {
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    while (begin < end && IsBlank(*begin))
+        ++begin;
+    while (end > begin && IsBlank(end[-1]))
+        --end;
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string_view Unquoted(std::string_view value) {

@@ -189,9 +189,15 @@ constexpr DWORD kFollowLink = ~DWORD{0};
 
 // The write to `target`, under the lock of its folder; kFollowLink when `target` turned out to
 // be a link that may be followed.
-DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::string_view section,
-                  std::string_view key, std::string_view value) {
-    const fs::path dir = target.parent_path();
+DWORD WriteLocked(const std::string &target, bool may_follow, Action action,
+                  std::string_view section, std::string_view key, std::string_view value) {
+    // The folder and the name as plain strings: a path object would take itself apart again at
+    // every step of every write.
+    const auto slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
+    const std::string_view leaf = slash == std::string::npos
+                                      ? std::string_view(target)
+                                      : std::string_view(target).substr(slash + 1);
     const core::HeldLock held;
     const core::UniqueFd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir_fd.Valid())
@@ -225,7 +231,12 @@ DWORD WriteLocked(const fs::path &target, bool may_follow, Action action, std::s
     if (!plan)
         return 0;
 
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = dir;
+    if (temp.back() != '/')
+        temp += '/';
+    temp += '.';
+    temp += leaf;
+    temp += ".XXXXXX";
     const core::UniqueFd out(mkostemp(temp.data(), O_CLOEXEC));
     if (!out.Valid())
         return dos::ErrorFromErrno(errno, dos::Found::All);
@@ -250,7 +261,7 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
         return file.error;
     if (file.found == dos::Found::PathMissing)
         return ERROR_PATH_NOT_FOUND;
-    const fs::path target = file.linux_path;
+    const std::string &target = file.linux_path;
     const DWORD error =
         WriteLocked(target, file.found == dos::Found::All, action, section, key, value);
     if (error != kFollowLink)
@@ -258,7 +269,7 @@ DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
     // Through a link, the file it points to is the one to replace.
     std::error_code failure;
     const fs::path real = fs::canonical(target, failure);
-    return WriteLocked(failure ? target : real, false, action, section, key, value);
+    return WriteLocked(failure ? target : real.string(), false, action, section, key, value);
 }
 
 } // namespace

@@ -34,6 +34,8 @@ Resolved ResolveInWindowsDirectory(std::string_view name);
 // Opens C:\WINDOWS\name with `flags` when the name has no directory in it and the file is
 // there under that very spelling; -1 otherwise, and the caller resolves the name as usual.
 int OpenInWindowsDirectory(std::string_view name, int flags);
+// As ResolveInWindowsDirectory, and sooner when the file is there under that very spelling.
+Resolved FindInWindowsDirectory(std::string_view name);
 
 // <home>/drive_<letter>, and "/" for drive z:; drive c: is made on first use, other drives
 // only exist when made by hand. Empty when the runtime has no home or the letter is no drive
