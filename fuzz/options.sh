@@ -14,10 +14,14 @@ fuzz_options() {
     dib) echo -max_len=8192 -malloc_limit_mb=64 -rss_limit_mb=768 ;;
     # A DOS name: two MAX_PATHs leave room for every kind of overlong one.
     dos_path) echo -max_len=520 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
-    # A settings file: lines longer than the program's buffers, and enough of them.
-    profile) echo -max_len=4096 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
-    # A registry file: keys, values and their data.
-    registry_file) echo -max_len=4096 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
+    # A settings file: a dozen lines longer than the program's 80-byte buffers. The reader's
+    # chunk and line ceiling lie far beyond either length, so a longer file is more of the
+    # same lines, read eleven times an input.
+    profile) echo -max_len=1024 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
+    # A registry file: keys with names at the 255-character ceiling and their values, or key
+    # paths as deep as the 512 levels the platform allows. Longer, it is more of the same lines,
+    # and a deeper path costs with the square of its depth.
+    registry_file) echo -max_len=1024 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
     # A wave image: its chunks and some samples.
     wave) echo -max_len=4096 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
     *) echo -max_len=4096 -malloc_limit_mb=32 -rss_limit_mb=768 ;;

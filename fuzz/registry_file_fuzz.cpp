@@ -57,8 +57,11 @@ std::string ReadFile() {
     return text;
 }
 
-// The registry call's view of one value: it must be there, as the reader took it.
-void CheckReadable(const hostwin::advapi::Key &key, const hostwin::advapi::Value &value) {
+// The registry calls' view of one key's values: each must be there, as the reader took it.
+// The key is opened once for all of them, as a program reads its settings.
+void CheckReadable(const hostwin::advapi::Key &key) {
+    if (key.values.empty())
+        return;
     const std::string &path = key.path;
     const auto slash = path.find('\\');
     const std::string root_name = path.substr(0, slash);
@@ -67,15 +70,18 @@ void CheckReadable(const hostwin::advapi::Key &key, const hostwin::advapi::Value
     const bool sub = slash != std::string::npos && slash + 1 < path.size();
     if (sub)
         Check(RegOpenKeyExA(root, path.c_str() + slash + 1, 0, KEY_READ, &opened) == ERROR_SUCCESS);
-    DWORD type = 0;
-    DWORD size = 0;
-    const char *name = value.name.empty() ? nullptr : value.name.c_str();
-    Check(RegQueryValueExA(opened, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS);
-    Check(type == value.type && size == value.data.size());
-    std::vector<BYTE> data(size + 1);
-    DWORD got = size;
-    Check(RegQueryValueExA(opened, name, nullptr, &type, data.data(), &got) == ERROR_SUCCESS);
-    Check(got == size && (size == 0 || std::memcmp(data.data(), value.data.data(), size) == 0));
+    std::vector<BYTE> data;
+    for (const auto &value : key.values) {
+        DWORD type = 0;
+        DWORD size = 0;
+        const char *name = value.name.empty() ? nullptr : value.name.c_str();
+        Check(RegQueryValueExA(opened, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS);
+        Check(type == value.type && size == value.data.size());
+        data.assign(size + 1, 0);
+        DWORD got = size;
+        Check(RegQueryValueExA(opened, name, nullptr, &type, data.data(), &got) == ERROR_SUCCESS);
+        Check(got == size && (size == 0 || std::memcmp(data.data(), value.data.data(), size) == 0));
+    }
     if (sub)
         Check(RegCloseKey(opened) == ERROR_SUCCESS);
 }
@@ -96,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     WriteFile(data, size);
     const Store before = Store::Parse(std::string_view(reinterpret_cast<const char *>(data), size));
     for (const auto *key : before.Keys())
-        for (const auto &value : key->values)
-            CheckReadable(*key, value);
+        CheckReadable(*key);
 
     HKEY written = nullptr;
     Check(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Fuzz", 0, nullptr, 0, KEY_ALL_ACCESS,
