@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,14 +43,23 @@ struct Line {
 class LineReader {
   public:
     LineReader(int fd, std::uint64_t size); // the file's size, as just seen
-    bool Next(Line &line);                  // false at the end of the file or when reading fails
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+    bool Next(Line &line); // false at the end of the file or when reading fails
 
   private:
+    // A file of up to this size is read into the reader itself: every profile call reads the
+    // file, and a heap block each time would be much of what a small read costs.
+    static constexpr std::size_t kInlineChunk = 2048;
+
     bool Fill();
     const char *LineEnd(const char *begin, const char *end);
 
     int fd_;
-    std::string chunk_;
+    std::unique_ptr<char[]> heap_chunk_;
+    char inline_chunk_[kInlineChunk];
+    char *chunk_ = inline_chunk_;
+    std::size_t chunk_size_ = 0;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::uint64_t offset_ = 0;   // file offset of chunk_[0]

@@ -117,7 +117,12 @@ const char *FirstOf(const char *begin, const char *end, char c) {
 } // namespace
 
 LineReader::LineReader(int fd, std::uint64_t size)
-    : fd_(fd), chunk_(ChunkFor(size), '\0'), expected_(size) {}
+    : fd_(fd), chunk_size_(ChunkFor(size)), expected_(size) {
+    if (chunk_size_ > kInlineChunk) {
+        heap_chunk_ = std::make_unique_for_overwrite<char[]>(chunk_size_);
+        chunk_ = heap_chunk_.get();
+    }
+}
 
 // The first LF or CR in [begin, end), or end. Carriage returns are rare in files written
 // here, so where the next one lies is kept until the reading passes it.
@@ -132,7 +137,7 @@ bool LineReader::Fill() {
     pos_ = 0;
     len_ = 0;
     while (!eof_) {
-        const ssize_t n = core::ReadSome(fd_, chunk_.data(), chunk_.size());
+        const ssize_t n = core::ReadSome(fd_, chunk_, chunk_size_);
         if (n <= 0) {
             eof_ = true; // a failed read ends the file as far as anyone can tell
             return false;
@@ -140,7 +145,7 @@ bool LineReader::Fill() {
         len_ = static_cast<std::size_t>(n);
         // A short read that reaches the size seen at the open is the end: no read is spent
         // to hear it again. A file that grew meanwhile fills the chunk and is read on.
-        if (expected_ > 0 && len_ < chunk_.size() && offset_ + len_ >= expected_)
+        if (expected_ > 0 && len_ < chunk_size_ && offset_ + len_ >= expected_)
             eof_ = true;
         next_cr_ = nullptr;
         return true;
@@ -160,7 +165,7 @@ bool LineReader::Next(Line &line) {
     const auto gather = [&](std::size_t to) {
         if (gathered)
             return;
-        text_.assign(chunk_.data() + from, std::min(to - from, kLineCap));
+        text_.assign(chunk_ + from, std::min(to - from, kLineCap));
         gathered = true;
     };
     for (;;) {
@@ -173,8 +178,8 @@ bool LineReader::Next(Line &line) {
                 break;
             }
         }
-        const char *begin = chunk_.data() + pos_;
-        const char *end = chunk_.data() + len_;
+        const char *begin = chunk_ + pos_;
+        const char *end = chunk_ + len_;
         const char *found = LineEnd(begin, end);
         const auto take = static_cast<std::size_t>(found - begin);
         if (gathered) {
@@ -204,7 +209,7 @@ bool LineReader::Next(Line &line) {
     }
     std::string_view text =
         gathered ? std::string_view(text_)
-                 : std::string_view(chunk_.data() + from,
+                 : std::string_view(chunk_ + from,
                                     static_cast<std::size_t>(line.content_end - line.start));
     if (line.start == 0 && text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
