@@ -29,9 +29,12 @@ constexpr DWORD kRops[16] = {SRCCOPY,     SRCPAINT,  SRCAND,     SRCINVERT, SRCE
                              DSTINVERT,   BLACKNESS, WHITENESS,  0x00A000C9};
 
 // The most pixels a picture read from a global block may claim: what a 1-bit picture of the
-// longest input (fuzz/options.sh) fills, 8 KiB of rows; the rows past the block read as zero,
-// so more only costs more conversion for each input without reaching other code.
-constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 16;
+// longest input (fuzz/options.sh) fills, 2 KiB of rows; the rows past the block read as zero,
+// so more only costs more conversion for each input without reaching other code. A picture
+// elsewhere is bounded by its bytes (a call refuses rows its biSizeImage does not cover).
+// Each input shrinks its whole picture to the window at least once, a cost that follows the
+// picture's pixels.
+constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 14;
 
 struct Reader {
     const std::uint8_t *data;

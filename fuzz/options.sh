@@ -10,8 +10,10 @@ fuzz_options() {
     bitmap_file) echo -max_len=8192 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
     # A command line: the program's own limit is far below this.
     command_tail) echo -max_len=512 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
-    # A header, a table, pixels and the call's numbers; blocks of up to a million pixels.
-    dib) echo -max_len=8192 -malloc_limit_mb=64 -rss_limit_mb=768 ;;
+    # A header, a table, pixels and the call's numbers: the largest header with a full
+    # 256-colour table and rows beside it. More rows are more of the same, and each input
+    # shrinks its whole picture into the window, at a cost that follows the pixels.
+    dib) echo -max_len=2048 -malloc_limit_mb=64 -rss_limit_mb=768 ;;
     # A DOS name: two MAX_PATHs leave room for every kind of overlong one.
     dos_path) echo -max_len=520 -malloc_limit_mb=32 -rss_limit_mb=768 ;;
     # A settings file: a dozen lines longer than the program's 80-byte buffers. The reader's
