@@ -10,28 +10,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "launch.h"
-#include "report.h"
+#include "helpers.h"
 #include "profile_cases.h"
 
 #define DIALOG_CLASS "#32770"
 #define CAPTION "Velmora Screen Saver"
-#define APPEAR_MS 15000
-#define EXIT_MS 10000
 
 static const char *Saver;
-static void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    MSG msg;
-
-    while (GetTickCount() - start < ms) {
-        MsgWaitForMultipleObjects(0, NULL, FALSE, ms - (GetTickCount() - start), QS_ALLINPUT);
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
 
 /* ---- the INI file ----------------------------------------------------------------------- */
 
@@ -101,64 +86,17 @@ static const char *IniValue(const char *key) {
 /* ---- the saver process and its dialog ----------------------------------------------------- */
 
 struct Run {
-    PROCESS_INFORMATION pi;
+    struct SaverRun process;
     HWND dialog;
-    int started;
 };
-
-static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp) {
-    struct Run *run = (struct Run *)lp;
-    DWORD pid = 0;
-    char name[64];
-
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == run->pi.dwProcessId && IsWindowVisible(hwnd) &&
-        GetClassNameA(hwnd, name, sizeof name) > 0 && strcmp(name, DIALOG_CLASS) == 0) {
-        run->dialog = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static int Running(const struct Run *run) {
-    return run->started && WaitForSingleObject(run->pi.hProcess, 0) == WAIT_TIMEOUT;
-}
 
 /* Starts the saver with the tail and waits for its dialog. */
 static int OpenDialog(struct Scenario *s, struct Run *run, const char *tail) {
-    char cmdline[MAX_PATH + 64];
-    DWORD start;
-
-    memset(run, 0, sizeof *run);
-    snprintf(cmdline, sizeof cmdline, "\"%s\" %s", Saver, tail);
-    if (!Expect(s, LaunchProgram(Saver, cmdline, &run->pi), "cannot start %s", Saver))
+    run->dialog = NULL;
+    if (!Expect(s, StartSaver(&run->process, Saver, tail), "cannot start %s", Saver))
         return 0;
-    run->started = 1;
-    for (start = GetTickCount(); GetTickCount() - start < APPEAR_MS && Running(run); Pump(20)) {
-        EnumWindows(FindDialog, (LPARAM)run);
-        if (run->dialog)
-            break;
-    }
+    run->dialog = WaitForProcessWindow(&run->process, DIALOG_CLASS, APPEAR_MS);
     return Expect(s, run->dialog != NULL, "no dialog appeared");
-}
-
-static int WaitForExit(struct Run *run, DWORD *code) {
-    DWORD start = GetTickCount();
-    while (Running(run) && GetTickCount() - start < EXIT_MS)
-        Pump(20);
-    return !Running(run) && GetExitCodeProcess(run->pi.hProcess, code);
-}
-
-static void EndRun(struct Run *run) {
-    if (!run->started)
-        return;
-    if (Running(run)) {
-        TerminateProcess(run->pi.hProcess, 1);
-        WaitForSingleObject(run->pi.hProcess, 5000);
-    }
-    CloseHandle(run->pi.hThread);
-    CloseHandle(run->pi.hProcess);
-    run->started = 0;
 }
 
 static void ControlText(HWND control, char *text, int size) {
@@ -267,7 +205,6 @@ static const char *const DefaultLines[5] = {"[Velmora Screen Saver]", "Speed=123
 static void OpenCheckAndSave(const char *tail) {
     struct Scenario s;
     struct Run run;
-    DWORD code = 0;
     char lines[8][128];
     int n, i;
 
@@ -278,15 +215,14 @@ static void OpenCheckAndSave(const char *tail) {
         SetControlText(run.dialog, 101, "1234");
         PostMessageA(run.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      (LPARAM)GetDlgItem(run.dialog, IDOK));
-        if (Expect(&s, WaitForExit(&run, &code), "still running after OK"))
-            Expect(&s, code == 1, "exit code %lu", (unsigned long)code);
+        ExpectExitCode(&s, &run.process, 1);
         n = IniLines(lines, 8);
         Expect(&s, n == 5, "velmora.ini has %d lines", n);
         for (i = 0; i < n && i < 5; i++)
             Expect(&s, strcmp(lines[i], DefaultLines[i]) == 0, "line %d is \"%s\"", i + 1,
                    lines[i]);
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
@@ -295,7 +231,6 @@ static void LeavesTheFileAlone(const char *how) {
     static const char stored[] = "[Velmora Screen Saver]\r\nSpeed=20\r\nBitFile=c:\\a.bmp\r\n";
     struct Scenario s;
     struct Run run;
-    DWORD code = 0;
     char text[512];
 
     ScenarioBegin(&s, "%s writes nothing", how);
@@ -308,12 +243,11 @@ static void LeavesTheFileAlone(const char *how) {
         else
             PostMessageA(run.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                          (LPARAM)GetDlgItem(run.dialog, IDCANCEL));
-        if (Expect(&s, WaitForExit(&run, &code), "still running after %s", how))
-            Expect(&s, code == 0, "exit code %lu", (unsigned long)code);
+        ExpectCleanExit(&s, &run.process);
         ReadIni(text, sizeof text);
         Expect(&s, strcmp(text, stored) == 0, "velmora.ini changed to \"%s\"", text);
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
@@ -321,7 +255,6 @@ static void LeavesTheFileAlone(const char *how) {
 static void Saves(const char *stored, const char *interval, const char *key, const char *value) {
     struct Scenario s;
     struct Run run;
-    DWORD code = 0;
     const char *saved;
 
     ScenarioBegin(&s, "interval \"%s\" with %s saves %s=%s", interval,
@@ -331,12 +264,11 @@ static void Saves(const char *stored, const char *interval, const char *key, con
         SetControlText(run.dialog, 101, interval);
         PostMessageA(run.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      (LPARAM)GetDlgItem(run.dialog, IDOK));
-        if (Expect(&s, WaitForExit(&run, &code), "still running after OK"))
-            Expect(&s, code == 1, "exit code %lu", (unsigned long)code);
+        ExpectExitCode(&s, &run.process, 1);
         saved = IniValue(key);
         Expect(&s, saved && strcmp(saved, value) == 0, "%s=%s", key, saved ? saved : "(none)");
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
@@ -345,7 +277,6 @@ static void Saves(const char *stored, const char *interval, const char *key, con
 static void ShowsHandEdited(const struct ProfileDialogCase *c) {
     struct Scenario s;
     struct Run run;
-    DWORD code = 0;
     char interval[64], picture[MAX_PATH];
 
     ScenarioBegin(&s, "a file with %s shows interval %s and picture %s", c->what, c->interval,
@@ -358,10 +289,9 @@ static void ShowsHandEdited(const struct ProfileDialogCase *c) {
         Expect(&s, strcmp(picture, c->picture) == 0, "the picture box shows \"%s\"", picture);
         PostMessageA(run.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                      (LPARAM)GetDlgItem(run.dialog, IDCANCEL));
-        if (Expect(&s, WaitForExit(&run, &code), "still running after Cancel"))
-            Expect(&s, code == 0, "exit code %lu", (unsigned long)code);
+        ExpectCleanExit(&s, &run.process);
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 

@@ -8,7 +8,6 @@
 
 #include "helpers.h"
 
-#define SAVER_CLASS "WindowsScreenSaverClass"
 #define FULL_SCREEN_TITLE "Screen Saver"
 #define PREVIEW_TITLE "Preview"
 
@@ -21,9 +20,6 @@
 /* -1 as the platform hands an exit code to the parent. */
 #define EXIT_REFUSED 4294967295u
 
-/* A closed window can take about two seconds to go away under the test platform, so a
- * check that a window stays must wait clearly longer than that. */
-#define STAY_OPEN_MS 3000
 #define FOREGROUND_MS 3000
 /* A run that has nothing to do: start-up, one look and the end. */
 #define QUICK_EXIT_MS 5000
@@ -36,7 +32,6 @@ extern const char *FaultSaverProgram;
 HWND FindSaverWindow(const struct SaverRun *run);
 HWND WaitForSaverWindow(const struct SaverRun *run, DWORD ms);
 HWND WaitForPreviewChild(HWND parent, DWORD ms);
-int BecomesForeground(HWND hwnd, DWORD ms);
 int CountSaverWindows(void);
 /* A number that names no window, as the command line would carry it. */
 DWORD DeadWindowNumber(void);

@@ -10,6 +10,12 @@
 
 #define APPEAR_MS 15000
 #define EXIT_MS 10000
+/* A closed window can take about two seconds to go away under the test platform, so a
+ * check that a window stays must wait clearly longer than that. */
+#define STAY_OPEN_MS 3000
+
+/* The class of velmora's windows, full screen and preview. */
+#define SAVER_CLASS "WindowsScreenSaverClass"
 
 /* process.c: one program process per scenario. */
 struct SaverRun {
@@ -20,7 +26,9 @@ int StartSaver(struct SaverRun *run, const char *program, const char *tail);
 /* Pumps the driver's queue until the process ends or ms pass; 0 when it still runs. */
 int WaitForExit(struct SaverRun *run, DWORD ms, DWORD *code);
 int IsRunning(const struct SaverRun *run);
-/* Waits up to EXIT_MS for the process to end and expects exit code 0. */
+/* Waits up to EXIT_MS for the process to end and expects that exit code. */
+void ExpectExitCode(struct Scenario *s, struct SaverRun *run, DWORD expected);
+/* ExpectExitCode with 0. */
 void ExpectCleanExit(struct Scenario *s, struct SaverRun *run);
 /* Ends the process if it still runs (a failed scenario must not leave it to the next one). */
 void EndRun(struct SaverRun *run);
@@ -36,6 +44,8 @@ int CountWindowsOfClass(const char *className);
 /* Waits until the run has a visible top-level window of that class, or ms pass, or the
  * process ends. */
 HWND WaitForProcessWindow(const struct SaverRun *run, const char *className, DWORD ms);
+/* Waits until the window is the foreground one, where keys reach it, or ms pass. */
+int BecomesForeground(HWND hwnd, DWORD ms);
 int WindowTextIs(HWND hwnd, const char *text);
 int WindowClassIs(HWND hwnd, const char *name);
 /* Pumps for ms, then says whether the window and its process are both still there. */

@@ -42,10 +42,15 @@ int WaitForExit(struct SaverRun *run, DWORD ms, DWORD *code) {
     return GetExitCodeProcess(run->pi.hProcess, code);
 }
 
-void ExpectCleanExit(struct Scenario *s, struct SaverRun *run) {
+void ExpectExitCode(struct Scenario *s, struct SaverRun *run, DWORD expected) {
     DWORD code = 0;
     if (Expect(s, WaitForExit(run, EXIT_MS, &code), "the saver did not end within %u ms", EXIT_MS))
-        Expect(s, code == 0, "exit code %lu, expected 0", (unsigned long)code);
+        Expect(s, code == expected, "exit code %lu, expected %lu", (unsigned long)code,
+               (unsigned long)expected);
+}
+
+void ExpectCleanExit(struct Scenario *s, struct SaverRun *run) {
+    ExpectExitCode(s, run, 0);
 }
 
 void EndRun(struct SaverRun *run) {

@@ -11,35 +11,14 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "launch.h"
-#include "report.h"
+#include "helpers.h"
 
-#define SAVER_CLASS "WindowsScreenSaverClass"
 #define FOLDER "C:\\velmora-password"
 #define SAVER FOLDER "\\velmora.scr"
 #define PROVIDER FOLDER "\\PASSWORD.CPL"
 #define LOG FOLDER "\\provider.log"
 #define MPR FOLDER "\\MPR.DLL"
 #define MPR_LOG FOLDER "\\mpr.log"
-
-/* A closed window can take about two seconds to go away here: a check that a window stays
- * waits clearly longer than that. */
-#define STAY_OPEN_MS 3000
-#define APPEAR_MS 15000
-#define EXIT_MS 10000
-
-static void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    MSG msg;
-
-    while (GetTickCount() - start < ms) {
-        MsgWaitForMultipleObjects(0, NULL, FALSE, ms - (GetTickCount() - start), QS_ALLINPUT);
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
 
 static int SetPasswordValue(DWORD value) {
     HKEY key;
@@ -70,63 +49,29 @@ static int ProviderCalls(void) {
 }
 
 struct Run {
-    PROCESS_INFORMATION pi;
+    struct SaverRun process;
     HWND window;
 };
 
-static BOOL CALLBACK FindInProcess(HWND hwnd, LPARAM lp) {
-    struct Run *run = (struct Run *)lp;
-    DWORD pid = 0;
-    char name[64];
-
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == run->pi.dwProcessId && IsWindowVisible(hwnd) &&
-        GetClassNameA(hwnd, name, sizeof name) > 0 && strcmp(name, SAVER_CLASS) == 0) {
-        run->window = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-static int Running(const struct Run *run) {
-    return WaitForSingleObject(run->pi.hProcess, 0) == WAIT_TIMEOUT;
-}
-
 /* Starts the saver in the s mode with the provider answering `script`, and waits until its
  * window is up and in front, where keys reach it. */
-static int StartSaver(struct Scenario *s, struct Run *run, const char *script) {
-    char cmdline[MAX_PATH + 16];
-    DWORD start;
+static int StartWithProvider(struct Scenario *s, struct Run *run, const char *script) {
+    const DWORD start = GetTickCount();
+    DWORD elapsed;
 
-    memset(run, 0, sizeof *run);
+    run->window = NULL;
     DeleteFileA(LOG);
     SetEnvironmentVariableA("TEST_PROVIDER_SCRIPT", script);
     SetEnvironmentVariableA("TEST_PROVIDER_LOG", LOG);
-    snprintf(cmdline, sizeof cmdline, "\"%s\" /s", SAVER);
-    if (!Expect(s, LaunchProgram(SAVER, cmdline, &run->pi), "cannot start the saver"))
+    if (!Expect(s, StartSaver(&run->process, SAVER, "/s"), "cannot start the saver"))
         return 0;
-    start = GetTickCount();
-    while (GetTickCount() - start < APPEAR_MS && Running(run)) {
-        if (!run->window)
-            EnumWindows(FindInProcess, (LPARAM)run);
-        if (run->window && GetForegroundWindow() == run->window)
-            return 1;
-        Pump(50);
-    }
-    return Expect(s, 0,
-                  run->window ? "the saver window never came to the front"
-                              : "no saver window appeared");
-}
-
-static void PressKey(WORD vk) {
-    INPUT in[2];
-
-    ZeroMemory(in, sizeof in);
-    in[0].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = vk;
-    in[1] = in[0];
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof in[0]);
+    run->window = WaitForProcessWindow(&run->process, SAVER_CLASS, APPEAR_MS);
+    if (!Expect(s, run->window != NULL, "no saver window appeared"))
+        return 0;
+    /* The window and the front share one bound: a slow start leaves less time to come up. */
+    elapsed = GetTickCount() - start;
+    return Expect(s, BecomesForeground(run->window, elapsed < APPEAR_MS ? APPEAR_MS - elapsed : 0),
+                  "the saver window never came to the front");
 }
 
 static int WaitForCalls(int calls, DWORD ms) {
@@ -137,92 +82,69 @@ static int WaitForCalls(int calls, DWORD ms) {
     return ProviderCalls() >= calls;
 }
 
-/* Waits for the saver to end and expects exit code 0. */
-static void ExpectCleanExit(struct Scenario *s, struct Run *run) {
-    DWORD code = 1;
-    const DWORD start = GetTickCount();
-
-    while (Running(run) && GetTickCount() - start < EXIT_MS)
-        Pump(50);
-    if (Expect(s, !Running(run), "the saver did not end"))
-        Expect(s, GetExitCodeProcess(run->pi.hProcess, &code) && code == 0, "exit code %lu",
-               (unsigned long)code);
-}
-
-static void EndRun(struct Run *run) {
-    if (!run->pi.hProcess)
-        return;
-    if (Running(run)) {
-        TerminateProcess(run->pi.hProcess, 1);
-        WaitForSingleObject(run->pi.hProcess, 5000);
-    }
-    CloseHandle(run->pi.hThread);
-    CloseHandle(run->pi.hProcess);
-}
-
 static void ARefusalKeepsTheSaver(void) {
     struct Scenario s = {"a refusal keeps the saver; a later agreement closes it with 0", ""};
-    struct Run run;
+    struct Run run = {0};
 
-    if (SetPasswordValue(1) && StartSaver(&s, &run, "0,1")) {
+    if (SetPasswordValue(1) && StartWithProvider(&s, &run, "0,1")) {
         PressKey('A');
         if (Expect(&s, WaitForCalls(1, EXIT_MS), "the provider was not asked")) {
-            Pump(STAY_OPEN_MS);
-            Expect(&s, Running(&run) && IsWindow(run.window), "the saver closed after a refusal");
+            Expect(&s, StaysOpen(&run.process, run.window, STAY_OPEN_MS),
+                   "the saver closed after a refusal");
             PressKey('A');
             Expect(&s, WaitForCalls(2, EXIT_MS), "the provider was not asked again");
-            ExpectCleanExit(&s, &run);
+            ExpectCleanExit(&s, &run.process);
             Expect(&s, ProviderCalls() == 2, "%d calls of the provider", ProviderCalls());
         }
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
 static void CloseRequestsDuringTheCheckAreRefused(void) {
     struct Scenario s = {"close requests during a check are refused; the provider decides", ""};
-    struct Run run;
+    struct Run run = {0};
 
     /* The provider runs its own message loop for 5 s before it agrees. */
-    if (SetPasswordValue(1) && StartSaver(&s, &run, "1@5000")) {
+    if (SetPasswordValue(1) && StartWithProvider(&s, &run, "1@5000")) {
         PressKey('A');
         Pump(500);
         PostMessageA(run.window, WM_CLOSE, 0, 0);
         PressKey('B');
         SendMessageTimeoutA(run.window, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 2000, NULL);
-        Pump(STAY_OPEN_MS);
-        Expect(&s, Running(&run) && IsWindow(run.window), "the saver closed during the check");
+        Expect(&s, StaysOpen(&run.process, run.window, STAY_OPEN_MS),
+               "the saver closed during the check");
         Expect(&s, ProviderCalls() == 0, "the provider answered early");
-        ExpectCleanExit(&s, &run);
+        ExpectCleanExit(&s, &run.process);
         Expect(&s, ProviderCalls() == 1, "%d calls of the provider", ProviderCalls());
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
 static void AnAgreementCloses(void) {
     struct Scenario s = {"an agreement closes the saver with 0", ""};
-    struct Run run;
+    struct Run run = {0};
 
-    if (SetPasswordValue(1) && StartSaver(&s, &run, "1")) {
+    if (SetPasswordValue(1) && StartWithProvider(&s, &run, "1")) {
         PressKey('A');
-        ExpectCleanExit(&s, &run);
+        ExpectCleanExit(&s, &run.process);
         Expect(&s, ProviderCalls() == 1, "%d calls of the provider", ProviderCalls());
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
 static void WithTheValueOffTheProviderIsNeverAsked(void) {
     struct Scenario s = {"with the value off the provider is never asked", ""};
-    struct Run run;
+    struct Run run = {0};
 
-    if (SetPasswordValue(0) && StartSaver(&s, &run, "0")) {
+    if (SetPasswordValue(0) && StartWithProvider(&s, &run, "0")) {
         PressKey('A');
-        ExpectCleanExit(&s, &run);
+        ExpectCleanExit(&s, &run.process);
         Expect(&s, ProviderCalls() == 0, "%d calls of the provider", ProviderCalls());
     }
-    EndRun(&run);
+    EndRun(&run.process);
     ScenarioEnd(&s);
 }
 
@@ -245,19 +167,18 @@ static int PreferMprBesideTheSaver(void) {
  * "SCRSAVE", the owner from the command line, 0 and 0, and the saver ends with 0. */
 static void TheAModeAsksThePasswordService(void) {
     struct Scenario s = {"the a mode asks MPR.DLL with SCRSAVE, the owner, 0 and 0", ""};
-    struct Run run;
-    char cmdline[MAX_PATH + 32], expected[128], line[256] = "";
+    struct SaverRun run = {0};
+    char tail[32], expected[128], line[256] = "";
     HWND owner = CreateWindowExA(0, "STATIC", "Display Properties", WS_POPUP | WS_VISIBLE, 0, 0,
                                  200, 100, NULL, NULL, NULL, NULL);
     FILE *log;
 
-    memset(&run, 0, sizeof run);
     DeleteFileA(MPR_LOG);
     SetEnvironmentVariableA("TEST_MPR_LOG", MPR_LOG);
-    snprintf(cmdline, sizeof cmdline, "\"%s\" /a %lu", SAVER, (unsigned long)(UINT_PTR)owner);
+    snprintf(tail, sizeof tail, "/a %lu", (unsigned long)(UINT_PTR)owner);
     if (Expect(&s, owner != NULL, "no owner window") &&
         Expect(&s, PreferMprBesideTheSaver(), "cannot set the DLL override") &&
-        Expect(&s, LaunchProgram(SAVER, cmdline, &run.pi), "cannot start the saver")) {
+        Expect(&s, StartSaver(&run, SAVER, tail), "cannot start the saver")) {
         ExpectCleanExit(&s, &run);
         log = fopen(MPR_LOG, "r");
         if (Expect(&s, log != NULL, "MPR.DLL was not asked")) {
