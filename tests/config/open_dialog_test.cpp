@@ -2,6 +2,7 @@
 // clicks and keys at virtual times, and the dialog's pixels and lists read back. The files
 // lie in a temporary Linux folder, reached through drive z:.
 #include "isolated_run.h"
+#include "picture_folder.h"
 
 #include "comdlg/resources/comdlg_ids.h"
 
@@ -12,48 +13,22 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace dialog_test;
 namespace ht = hostwin::testing;
-namespace fs = std::filesystem;
 
 namespace {
 
 const char kFilter[] = "Bitmaps (*.bmp;*.dib)\0*.bmp;*.dib\0All Files (*.*)\0*.*\0";
 
-// A folder of the Linux file system, with a few files and a sub-folder, gone afterwards.
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "open-dialog-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        // A name with a backslash or a question mark has no DOS form: the dialog leaves it out.
-        for (const char *name : {"photo.BMP", "other.bmp", "notes.txt", "album/inner.dib",
-                                 "back\\slash.bmp", "what?.bmp"}) {
-            fs::create_directories((path_ / name).parent_path());
-            std::ofstream(path_ / name) << "BM";
-        }
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    // The folder as drive z: names it.
-    std::string Dos() const {
-        std::string dos = "z:" + path_.string();
-        for (char &c : dos)
-            if (c == '/')
-                c = '\\';
-        return dos;
-    }
+using picture_folder::Folder;
 
-  private:
-    fs::path path_;
-};
+// A few files and a sub-folder. A name with a backslash or a question mark has no DOS form: the
+// dialog leaves it out.
+const std::vector<std::string> kFiles = {"photo.BMP",       "other.bmp",       "notes.txt",
+                                         "album/inner.dib", "back\\slash.bmp", "what?.bmp"};
 
 struct Record {
     char file[MAX_PATH] = "";
@@ -165,7 +140,7 @@ class User {
 };
 
 TEST(OpenDialog, PicksAFileThroughDriveZByPointerAndFilter) {
-    Folder folder;
+    Folder folder(kFiles);
     RunIsolated([&] {
         Record r(folder.Dos());
         User u;
@@ -248,7 +223,7 @@ TEST(OpenDialog, PicksAFileThroughDriveZByPointerAndFilter) {
 }
 
 TEST(OpenDialog, TheNameBoxTakesPatternsFoldersAndNamesFromTheKeyboard) {
-    Folder folder;
+    Folder folder(kFiles);
     RunIsolated([&] {
         Record r(folder.Dos());
         User u;
@@ -304,7 +279,7 @@ TEST(OpenDialog, TheNameBoxTakesPatternsFoldersAndNamesFromTheKeyboard) {
 }
 
 TEST(OpenDialog, TheInitialNameWithAFolderOpensThatFolder) {
-    Folder folder;
+    Folder folder(kFiles);
     RunIsolated([&] {
         Record r("");
         r.ofn.lpstrInitialDir = nullptr;

@@ -5,47 +5,25 @@
 // by the wheel, its scroll box and its track. The lists are read from the screen: one run of
 // ink rows for each item shown.
 #include "dialog_geometry.h"
+#include "picture_folder.h"
 #include "settings_dialog.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
 using namespace x11_test;
-namespace fs = std::filesystem;
 
 namespace {
 
-// A temporary folder: two bitmaps (one named in capitals), a text file and a sub-folder
-// holding one more picture.
-class Folder {
-  public:
-    explicit Folder(const std::vector<std::string> &names = {"photo.BMP", "other.bmp", "notes.txt",
-                                                             "album/inner.bmp"})
-        : path_(fs::temp_directory_path() / ("x11open" + std::to_string(getpid()))) {
-        for (const auto &name : names) {
-            fs::create_directories((path_ / name).parent_path());
-            std::ofstream(path_ / name) << "BM";
-        }
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    std::string Dos() const {
-        std::string dos = "z:" + path_.string();
-        std::replace(dos.begin(), dos.end(), '/', '\\');
-        return dos;
-    }
+using picture_folder::Folder;
 
-  private:
-    fs::path path_;
-};
+// Two bitmaps (one named in capitals), a text file and a sub-folder holding one more picture.
+const std::vector<std::string> kMixedFiles = {"photo.BMP", "other.bmp", "notes.txt",
+                                              "album/inner.bmp"};
 
 // The pixels of `area` that are not its commonest colour, cut to where they lie.
 struct Ink {
@@ -172,7 +150,7 @@ bool Gone(Display *d, pid_t pid) {
 
 TEST(OpenDialog, PicksAFileThroughDriveZByKeysAndClicks) {
     const BaseUnits units = kTemplateUnits;
-    Folder folder;
+    Folder folder(kMixedFiles);
     XServer server(800, 600);
     ASSERT_TRUE(server.Ok());
     Home home;
@@ -449,18 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- a long file list ----------------------------------------------------------------------
 
-std::vector<std::string> ManyPictures(int count) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "p%03d.bmp", i);
-        names.push_back(name);
-    }
-    return names;
-}
-
 TEST(OpenDialog, TheWheelTheScrollBoxAndTheTrackScrollAFolderOf200Files) {
-    Folder folder(ManyPictures(200));
+    Folder folder(picture_folder::NumberedPictures(200));
     XServer server(800, 600);
     ASSERT_TRUE(server.Ok());
     Home home;
