@@ -4,8 +4,6 @@
 #include "dialog_geometry.h"
 #include "sway_fixture.h"
 
-#include <cstdio>
-
 using namespace wayland_test;
 using x11_test::kTemplateUnits;
 using x11_test::ToPixels;
@@ -15,20 +13,6 @@ namespace {
 // The desktop's own colour, which the list covers where it reaches below the dialog.
 constexpr std::uint32_t kDesktop = 0x204060;
 const char *const kDesktopConfig = "output * background #204060 solid_color\n";
-
-// The client area of the focused window of `pid`, as the compositor places it.
-std::optional<Area> FocusedClient(const Sway &sway, pid_t pid) {
-    const std::string rect =
-        sway.Tree("[.. | objects | select(.pid? == " + std::to_string(pid) +
-                  " and .focused == true)] | .[0] | \"\\(.rect.x + .window_rect.x) \\(.rect.y + "
-                  ".window_rect.y) \\(.window_rect.width) \\(.window_rect.height)\"");
-    Area area{};
-    if (std::sscanf(rect.c_str(), "\"%d %d %d %d\"", &area.x, &area.y, &area.width, &area.height) !=
-            4 ||
-        area.width <= 0 || area.height <= 0)
-        return std::nullopt;
-    return area;
-}
 
 bool SameArea(const std::optional<Area> &a, const Area &b) {
     return a && a->x == b.x && a->y == b.y && a->width == b.width && a->height == b.height;
@@ -62,12 +46,15 @@ Area OnScreen(const Area &window, int x, int y, int cx, int cy) {
 bool OpenTheOpenDialog(const Sway &sway, const Home &home, OpenDialog &o) {
     o.settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
     std::optional<Area> dialog, open;
-    if (!WaitUntil([&] { return (dialog = FocusedClient(sway, o.settings->Pid())).has_value(); }))
+    if (!WaitUntil([&] {
+            return (dialog = FocusedWindow(sway, o.settings->Pid(), WindowPart::Client))
+                .has_value();
+        }))
         return false;
     // From the interval box, Tab goes through OK, Cancel and Wave File to Bitmap File, whose
     // button opens the Open dialog.
     if (!sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}) || !WaitUntil([&] {
-            open = FocusedClient(sway, o.settings->Pid());
+            open = FocusedWindow(sway, o.settings->Pid(), WindowPart::Client);
             return open && (open->width != dialog->width || open->height != dialog->height);
         }))
         return false;
@@ -208,7 +195,7 @@ TEST_P(WaylandDriveList, DropsAsAPopupBelowItsFieldAndClosesAsThePlatformsDoes) 
         // Nothing changed, and the Open dialog (which Esc would close when no list shows) is
         // still there with the keyboard on the drive list: Alt+Down drops it again.
         EXPECT_EQ(InkWidth(sway, o), before);
-        EXPECT_TRUE(SameArea(FocusedClient(sway, o.settings->Pid()), o.window))
+        EXPECT_TRUE(SameArea(FocusedWindow(sway, o.settings->Pid(), WindowPart::Client), o.window))
             << "the Open dialog ended";
         ASSERT_TRUE(WithAlt(sway, "Down"));
         EXPECT_TRUE(WaitUntil([&] { return Dropped(sway, o); })) << "the drive list lost the focus";
@@ -219,7 +206,7 @@ TEST_P(WaylandDriveList, DropsAsAPopupBelowItsFieldAndClosesAsThePlatformsDoes) 
     // Esc cancels the Open dialog, then the settings.
     ASSERT_TRUE(sway.PressKeys({"Escape"}));
     ASSERT_TRUE(WaitUntil([&] {
-        const auto now = FocusedClient(sway, o.settings->Pid());
+        const auto now = FocusedWindow(sway, o.settings->Pid(), WindowPart::Client);
         return now && !SameArea(now, o.window);
     }));
     ASSERT_TRUE(sway.PressKeys({"Escape"}));

@@ -1,59 +1,16 @@
 // velmora's Open dialog on a Wayland desktop, turned by a mouse's wheel: a folder of 200
 // pictures scrolls a notch away and back under the wheel, as a user of a list expects.
+#include "picture_folder.h"
 #include "settings_dialog.h"
 #include "sway_fixture.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include <unistd.h>
 
 using namespace wayland_test;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A folder of the Linux file system with `count` pictures, removed with the test.
-class Pictures {
-  public:
-    explicit Pictures(int count)
-        : path_(fs::temp_directory_path() / ("wayland-open" + std::to_string(getpid()))) {
-        fs::create_directories(path_);
-        for (int i = 0; i < count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "p%03d.bmp", i);
-            std::ofstream(path_ / name) << "BM";
-        }
-    }
-    ~Pictures() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    // As the program names it: drive z: is the whole file system.
-    std::string Dos() const {
-        std::string dos = "z:" + path_.string();
-        std::replace(dos.begin(), dos.end(), '/', '\\');
-        return dos;
-    }
-
-  private:
-    fs::path path_;
-};
-
-// The focused window of `pid` as the compositor places it: x, y, width and height.
-std::optional<Area> FocusedWindow(const Sway &sway, pid_t pid) {
-    const std::string rect =
-        sway.Tree("[.. | objects | select(.pid? == " + std::to_string(pid) +
-                  " and .focused == true)] | .[0].rect | \"\\(.x) \\(.y) \\(.width) \\(.height)\"");
-    Area area{};
-    if (std::sscanf(rect.c_str(), "\"%d %d %d %d\"", &area.x, &area.y, &area.width, &area.height) !=
-            4 ||
-        area.width <= 0 || area.height <= 0)
-        return std::nullopt;
-    return area;
-}
 
 // The window's pixels, once two readings in a row agree (the program may be painting).
 std::optional<std::vector<std::uint32_t>> Settled(const Sway &sway, const Area &window) {
@@ -78,24 +35,37 @@ bool Shifted(const Sway &sway, const char *key) {
     return sway.Run("wtype", {"-s", "400", "-P", "Shift_L", "-k", key, "-p", "Shift_L"}) == 0;
 }
 
+enum class Dialog { Settings, Open };
+
+// Waits until the settings' focused window is that dialog, the Open dialog told from the
+// settings dialog by its size; gives its place.
+std::optional<Area> WaitForFocused(const Sway &sway, pid_t pid, const Area &settings_dialog,
+                                   Dialog which) {
+    std::optional<Area> now;
+    const bool found = WaitUntil([&] {
+        now = FocusedWindow(sway, pid, WindowPart::Frame);
+        const bool other_size =
+            now && (now->width != settings_dialog.width || now->height != settings_dialog.height);
+        return now && other_size == (which == Dialog::Open);
+    });
+    return found ? now : std::nullopt;
+}
+
 TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
-    Pictures pictures(200);
+    const picture_folder::Folder pictures(picture_folder::NumberedPictures(200));
     Sway sway({{800, 600}});
     ASSERT_TRUE(sway.Ok()) << "no private sway";
     Home home;
     auto settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
     std::optional<Area> dialog;
     ASSERT_TRUE(WaitUntil([&] {
-        return (dialog = FocusedWindow(sway, settings->Pid())).has_value();
+        return (dialog = FocusedWindow(sway, settings->Pid(), WindowPart::Frame)).has_value();
     })) << settings->Log();
     // From the interval box, Tab goes through OK, Cancel and Wave File to Bitmap File, whose
     // button opens the Open dialog.
     ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}));
-    std::optional<Area> open;
-    ASSERT_TRUE(WaitUntil([&] {
-        open = FocusedWindow(sway, settings->Pid());
-        return open && (open->width != dialog->width || open->height != dialog->height);
-    })) << settings->Log();
+    const std::optional<Area> open = WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Open);
+    ASSERT_TRUE(open) << settings->Log();
     // The name box has the keyboard: the folder typed over its text, then Tab to the list of
     // files, which takes the wheel as the keyboard's window.
     ASSERT_TRUE(sway.PressKeys({"Home"}) && Shifted(sway, "End"));
@@ -116,10 +86,7 @@ TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
     })) << "a notch away does not scroll back";
 
     ASSERT_TRUE(sway.PressKeys({"Escape"}));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto now = FocusedWindow(sway, settings->Pid());
-        return now && now->width == dialog->width && now->height == dialog->height;
-    }));
+    ASSERT_TRUE(WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Settings));
     ASSERT_TRUE(sway.PressKeys({"Escape"}));
     EXPECT_EQ(settings->WaitExit(), 0) << settings->Log();
 }
@@ -134,19 +101,14 @@ TEST(WaylandOpenDialog, APathTypedWholeWithItsColonAndAccentIsPicked) {
     auto settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
     std::optional<Area> dialog;
     ASSERT_TRUE(WaitUntil([&] {
-        return (dialog = FocusedWindow(sway, settings->Pid())).has_value();
+        return (dialog = FocusedWindow(sway, settings->Pid(), WindowPart::Frame)).has_value();
     })) << settings->Log();
     ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto open = FocusedWindow(sway, settings->Pid());
-        return open && (open->width != dialog->width || open->height != dialog->height);
-    })) << settings->Log();
+    ASSERT_TRUE(WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Open)) << settings->Log();
     ASSERT_TRUE(sway.PressKeys({"Home"}) && Shifted(sway, "End"));
     ASSERT_TRUE(sway.Type("c:\\\u00e9t\u00e9.bmp") && sway.PressKeys({"Return"}));
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto now = FocusedWindow(sway, settings->Pid());
-        return now && now->width == dialog->width && now->height == dialog->height;
-    })) << settings->Log();
+    ASSERT_TRUE(WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Settings))
+        << settings->Log();
     // Back from Bitmap File through Wave File and Cancel to OK.
     ASSERT_TRUE(sway.Run("wtype", {"-s", "400", "-P", "Shift_L", "-k", "Tab", "-k", "Tab", "-k",
                                    "Tab", "-p", "Shift_L"}) == 0);

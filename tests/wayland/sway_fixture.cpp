@@ -394,4 +394,19 @@ std::unique_ptr<Process> Start(const Sway &sway, const Home &home, const std::st
     return std::make_unique<Process>(binary, args, env, home.Path() + "/" + log_name + ".log");
 }
 
+std::optional<Area> FocusedWindow(const Sway &sway, pid_t pid, WindowPart part) {
+    const std::string place = part == WindowPart::Frame
+                                  ? "\\(.rect.x) \\(.rect.y) \\(.rect.width) \\(.rect.height)"
+                                  : "\\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) "
+                                    "\\(.window_rect.width) \\(.window_rect.height)";
+    const std::string rect = sway.Tree("[.. | objects | select(.pid? == " + std::to_string(pid) +
+                                       " and .focused == true)] | .[0] | \"" + place + "\"");
+    Area area{};
+    if (std::sscanf(rect.c_str(), "\"%d %d %d %d\"", &area.x, &area.y, &area.width, &area.height) !=
+            4 ||
+        area.width <= 0 || area.height <= 0)
+        return std::nullopt;
+    return area;
+}
+
 } // namespace wayland_test

@@ -98,4 +98,11 @@ std::unique_ptr<Process> Start(const Sway &sway, const Home &home, const std::st
                                const std::vector<std::string> &args, const std::string &log_name,
                                const std::map<std::string, std::string> &extra = {});
 
+// Which rectangle of a window the compositor's tree gives: the whole frame it places, or the
+// client area inside it where the program draws.
+enum class WindowPart { Frame, Client };
+
+// The focused window of `pid` as the compositor places it, or none while it has none.
+std::optional<Area> FocusedWindow(const Sway &sway, pid_t pid, WindowPart part);
+
 } // namespace wayland_test
