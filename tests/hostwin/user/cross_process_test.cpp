@@ -2,6 +2,7 @@
 // the first one's window, and handles must not collide.
 #include "scenario.h"
 #include "recorder.h"
+#include "window_owner.h"
 
 #include <hostwin/testing.h>
 
@@ -37,49 +38,29 @@ char TakePosted(HWND mine) {
 // A second process of the same home that owns one top-level window and obeys commands
 // read from a pipe: 't' retitles the window, 'p' takes the messages posted to it, 'q' ends the
 // process.
-struct Owner {
-    pid_t pid = -1;
-    int commands = -1;
-    HWND hwnd = nullptr;
-
+struct Owner : WindowOwnerProcess {
     void Start() {
-        int to_child[2], to_parent[2];
-        ASSERT_EQ(pipe(to_child), 0);
-        ASSERT_EQ(pipe(to_parent), 0);
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(to_child[1]);
-            close(to_parent[0]);
-            recorder::Register("SaverClass");
-            HWND mine = recorder::Create("SaverClass", "Screen Saver", WS_POPUP | WS_VISIBLE, 0, 0,
-                                         300, 200, nullptr, WS_EX_TOPMOST);
-            // A second window of the owner takes the activation from the first.
-            recorder::Register("OtherClass");
-            recorder::Create("OtherClass", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
-            const auto value = reinterpret_cast<std::uintptr_t>(mine);
-            (void)!write(to_parent[1], &value, sizeof value);
-            char command;
-            while (read(to_child[0], &command, 1) == 1) {
+        Fork(
+            [] {
+                recorder::Register("SaverClass");
+                HWND mine = recorder::Create("SaverClass", "Screen Saver", WS_POPUP | WS_VISIBLE, 0,
+                                             0, 300, 200, nullptr, WS_EX_TOPMOST);
+                // A second window of the owner takes the activation from the first.
+                recorder::Register("OtherClass");
+                recorder::Create("OtherClass", "Other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+                return mine;
+            },
+            [](HWND mine, char command) -> std::optional<char> {
                 if (command == 't')
                     SetWindowTextA(mine, "Renamed");
                 if (command == 'q')
-                    break;
+                    return std::nullopt;
                 if (command == 'a')
                     command = GetActiveWindow() == mine && GetFocus() == mine ? '1' : '0';
                 if (command == 'p')
                     command = TakePosted(mine);
-                (void)!write(to_parent[1], &command, 1);
-            }
-            _exit(0);
-        }
-        close(to_child[0]);
-        close(to_parent[1]);
-        commands = to_child[1];
-        replies = to_parent[0];
-        std::uintptr_t value = 0;
-        ASSERT_EQ(read(replies, &value, sizeof value), static_cast<ssize_t>(sizeof value));
-        hwnd = reinterpret_cast<HWND>(value);
+                return command;
+            });
     }
 
     char Send(char command) {
@@ -96,8 +77,6 @@ struct Owner {
         int status;
         waitpid(pid, &status, 0);
     }
-
-    int replies = -1;
 };
 
 TEST(CrossProcess, FindWindowIsWindowAndTitlesAcrossProcesses) {

@@ -6,6 +6,7 @@
 #include "scenario.h"
 #include "recorder.h"
 #include "small_fs.h"
+#include "window_owner.h"
 
 #include "user/window_table.h"
 
@@ -31,31 +32,17 @@ namespace {
 // obeys commands from a pipe: 't' retitles it, 'n' gives it a windowing system id, 's' makes a
 // second window (class SecondClass, the foreground window then) and 'x' destroys that; each is
 // answered with a byte once done. It may be killed at any time.
-struct Owner {
-    pid_t pid = -1;
-    int commands = -1;
-    int replies = -1;
-    HWND hwnd = nullptr;
-
+struct Owner : WindowOwnerProcess {
     void Start(const char *cls) {
-        int to_child[2], to_parent[2];
-        ASSERT_EQ(pipe(to_child), 0);
-        ASSERT_EQ(pipe(to_parent), 0);
-        std::fflush(nullptr);
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(to_child[1]);
-            close(to_parent[0]);
-            recorder::Register(cls);
-            HWND mine = recorder::Create(cls, "Kept", WS_POPUP | WS_VISIBLE, 0, 0, 30, 20);
-            SetForegroundWindow(mine);
-            const auto value = reinterpret_cast<std::uintptr_t>(mine);
-            (void)!write(to_parent[1], &value, sizeof value);
-            recorder::Register("SecondClass");
-            HWND second = nullptr;
-            char command;
-            while (read(to_child[0], &command, 1) == 1) {
+        Fork(
+            [cls] {
+                recorder::Register(cls);
+                HWND mine = recorder::Create(cls, "Kept", WS_POPUP | WS_VISIBLE, 0, 0, 30, 20);
+                SetForegroundWindow(mine);
+                recorder::Register("SecondClass");
+                return mine;
+            },
+            [second = HWND{}](HWND mine, char command) mutable -> std::optional<char> {
                 if (command == 't')
                     SetWindowTextA(mine, "Renamed");
                 if (command == 's') {
@@ -66,19 +53,11 @@ struct Owner {
                 if (command == 'x')
                     DestroyWindow(second);
                 if (command == 'n')
-                    hostwin::user::table::SetNative(static_cast<std::uint32_t>(value),
-                                                    0xABCDEF0123ull);
-                (void)!write(to_parent[1], &command, 1);
-            }
-            _exit(0);
-        }
-        close(to_child[0]);
-        close(to_parent[1]);
-        commands = to_child[1];
-        replies = to_parent[0];
-        std::uintptr_t value = 0;
-        ASSERT_EQ(read(replies, &value, sizeof value), static_cast<ssize_t>(sizeof value));
-        hwnd = reinterpret_cast<HWND>(value);
+                    hostwin::user::table::SetNative(
+                        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(mine)),
+                        0xABCDEF0123ull);
+                return command;
+            });
     }
 
     void Send(char command) {
