@@ -159,6 +159,17 @@ std::string MakeTempDir() {
     return pattern;
 }
 
+std::string ShellOutput(const std::string &command) {
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
 std::string Outcome::Note(const std::string &key) const {
     std::string found;
     for (const auto &line : notes)

@@ -60,6 +60,9 @@ int RunProgram(const std::string &path, const std::vector<std::string> &args,
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeTempDir();
 
+// What a shell command line wrote to its standard output, once it has ended.
+std::string ShellOutput(const std::string &command);
+
 } // namespace scenario
 
 // A checked scenario must pass; one that cannot be shown here is skipped.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -83,14 +82,7 @@ std::string RunEcho(const std::string &environment, const std::string &args) {
     const std::string command = "env -u XSCREENSAVER_WINDOW " + environment +
                                 " HOSTWIN_HOME=" + scenario::MakeTempDir() + " " +
                                 HOSTWIN_ECHO_MAIN + " " + args + " 2>&1";
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
+    return scenario::ShellOutput(command);
 }
 
 struct StartCase {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include <sys/wait.h>
@@ -80,14 +79,7 @@ std::string RunEcho(const std::string &args, const char *show_window) {
                           (show_window ? std::string("HOSTWIN_SHOW_WINDOW=") + show_window : "") +
                           " HOSTWIN_HOME=" + scenario::MakeTempDir() + " " + HOSTWIN_ECHO_MAIN +
                           " " + args + "; echo status=$?";
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
+    return scenario::ShellOutput(command);
 }
 
 TEST(Startup, WinMainGetsTheTailAndTheProcessEndsThroughExit) {
