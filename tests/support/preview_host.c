@@ -1,10 +1,9 @@
 /* A window of its own process for a preview to live in, as a control panel gives one: it prints
    its handle, and when its profile says so it finds the preview among its children and posts
    it WM_CLOSE. */
-#include <windows.h>
+#include "test_window.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #define HOST_CLASS "X11PreviewHost"
 #define HOST_TITLE "Preview Host"
@@ -40,19 +39,12 @@ static LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show) {
-    WNDCLASSA wc;
     HWND hwnd;
-    MSG msg;
 
     (void)previous;
     (void)tail;
     (void)show;
-    memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    wc.lpszClassName = HOST_CLASS;
-    if (!RegisterClassA(&wc))
+    if (!RegisterTestClass(instance, HOST_CLASS, HostProc, WHITE_BRUSH))
         return 1;
     hwnd = CreateWindowExA(0, HOST_CLASS, HOST_TITLE, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 50,
                            40, 160, 120, NULL, NULL, instance, NULL);
@@ -63,9 +55,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show)
     SetTimer(hwnd, POLL_TIMER, POLL_MS, NULL);
     printf("%lu\n", (unsigned long)(ULONG_PTR)hwnd);
     fflush(stdout);
-    while (GetMessageA(&msg, NULL, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return (int)msg.wParam;
+    return RunMessageLoop();
 }

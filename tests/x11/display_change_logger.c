@@ -1,10 +1,9 @@
 /* A full-screen topmost pop-up, as a saver makes one, that says on stdout what it was told of
    each change of the screen: WM_DISPLAYCHANGE's parameters, and the screen's and its own size as
    the program sees them at that moment. */
-#include <windows.h>
+#include "test_window.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #define LOGGER_CLASS "DisplayChangeLogger"
 
@@ -28,20 +27,13 @@ static LRESULT CALLBACK LoggerProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show) {
-    WNDCLASSA wc;
     HWND hwnd;
-    MSG msg;
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
 
     (void)previous;
     (void)tail;
     (void)show;
-    memset(&wc, 0, sizeof wc);
-    wc.lpfnWndProc = LoggerProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    wc.lpszClassName = LOGGER_CLASS;
-    if (!RegisterClassA(&wc))
+    if (!RegisterTestClass(instance, LOGGER_CLASS, LoggerProc, BLACK_BRUSH))
         return 1;
     hwnd = CreateWindowExA(WS_EX_TOPMOST, LOGGER_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, width,
                            height, NULL, NULL, instance, NULL);
@@ -50,9 +42,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show)
     UpdateWindow(hwnd);
     printf("ready %dx%d\n", width, height);
     fflush(stdout);
-    while (GetMessageA(&msg, NULL, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return (int)msg.wParam;
+    return RunMessageLoop();
 }
