@@ -51,21 +51,33 @@ std::optional<Area> WaitForFocused(const Sway &sway, pid_t pid, const Area &sett
     return found ? now : std::nullopt;
 }
 
+// velmora's settings with the Open dialog of Bitmap File up, and both dialogs' places; a place
+// is missing where its dialog did not come.
+struct OpenDialogUp {
+    std::unique_ptr<Process> settings;
+    std::optional<Area> settings_dialog, open_dialog;
+};
+
+OpenDialogUp OpenTheOpenDialog(const Sway &sway, const Home &home) {
+    OpenDialogUp up{Start(sway, home, VELMORA_BINARY, {"/c"}, "settings"), {}, {}};
+    const pid_t pid = up.settings->Pid();
+    WaitUntil([&] {
+        return (up.settings_dialog = FocusedWindow(sway, pid, WindowPart::Frame)).has_value();
+    });
+    // From the interval box, Tab goes through OK, Cancel and Wave File to Bitmap File, whose
+    // button opens the Open dialog.
+    if (up.settings_dialog && sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}))
+        up.open_dialog = WaitForFocused(sway, pid, *up.settings_dialog, Dialog::Open);
+    return up;
+}
+
 TEST(WaylandOpenDialog, TheWheelScrollsAFolderOf200FilesANotchAwayAndBack) {
     const picture_folder::Folder pictures(picture_folder::NumberedPictures(200));
     Sway sway({{800, 600}});
     ASSERT_TRUE(sway.Ok()) << "no private sway";
     Home home;
-    auto settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
-    std::optional<Area> dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        return (dialog = FocusedWindow(sway, settings->Pid(), WindowPart::Frame)).has_value();
-    })) << settings->Log();
-    // From the interval box, Tab goes through OK, Cancel and Wave File to Bitmap File, whose
-    // button opens the Open dialog.
-    ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}));
-    const std::optional<Area> open = WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Open);
-    ASSERT_TRUE(open) << settings->Log();
+    const auto [settings, dialog, open] = OpenTheOpenDialog(sway, home);
+    ASSERT_TRUE(dialog && open) << settings->Log();
     // The name box has the keyboard: the folder typed over its text, then Tab to the list of
     // files, which takes the wheel as the keyboard's window.
     ASSERT_TRUE(sway.PressKeys({"Home"}) && Shifted(sway, "End"));
@@ -98,13 +110,8 @@ TEST(WaylandOpenDialog, APathTypedWholeWithItsColonAndAccentIsPicked) {
     ASSERT_TRUE(sway.Ok()) << "no private sway";
     Home home;
     home.Write("\xe9t\xe9.bmp", "BM");
-    auto settings = Start(sway, home, VELMORA_BINARY, {"/c"}, "settings");
-    std::optional<Area> dialog;
-    ASSERT_TRUE(WaitUntil([&] {
-        return (dialog = FocusedWindow(sway, settings->Pid(), WindowPart::Frame)).has_value();
-    })) << settings->Log();
-    ASSERT_TRUE(sway.PressKeys({"Tab", "Tab", "Tab", "Tab", "space"}));
-    ASSERT_TRUE(WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Open)) << settings->Log();
+    const auto [settings, dialog, open] = OpenTheOpenDialog(sway, home);
+    ASSERT_TRUE(dialog && open) << settings->Log();
     ASSERT_TRUE(sway.PressKeys({"Home"}) && Shifted(sway, "End"));
     ASSERT_TRUE(sway.Type("c:\\\u00e9t\u00e9.bmp") && sway.PressKeys({"Return"}));
     ASSERT_TRUE(WaitForFocused(sway, settings->Pid(), *dialog, Dialog::Settings))
