@@ -6,10 +6,6 @@ namespace hostwin::gdi {
 
 namespace {
 
-template <typename... F> bool AllFound(F... functions) {
-    return (... && (functions != nullptr));
-}
-
 const FontLibraries *Load() {
     static const core::SharedLibrary fontconfig("libfontconfig.so.1");
     static const core::SharedLibrary freetype("libfreetype.so.6");
@@ -42,7 +38,7 @@ const FontLibraries *Load() {
         freetype.Find<decltype(FontLibraries::FT_Render_Glyph)>("FT_Render_Glyph"),
         freetype.Find<decltype(FontLibraries::FT_GlyphSlot_Embolden)>("FT_GlyphSlot_Embolden"),
     };
-    const bool whole = AllFound(
+    const bool whole = core::AllFound(
         fonts.FcInit, fonts.FcPatternCreate, fonts.FcPatternDestroy, fonts.FcPatternAddString,
         fonts.FcPatternAddDouble, fonts.FcPatternAddInteger, fonts.FcPatternAddBool,
         fonts.FcPatternGetString, fonts.FcPatternGetInteger, fonts.FcPatternGetBool,

@@ -17,8 +17,9 @@ const SdlAudio *Load() {
         library.Find<decltype(SdlAudio::PauseAudioDevice)>("SDL_PauseAudioDevice"),
         library.Find<decltype(SdlAudio::CloseAudioDevice)>("SDL_CloseAudioDevice"),
     };
-    const bool whole = sdl.SetHint && sdl.InitSubSystem && sdl.QuitSubSystem &&
-                       sdl.OpenAudioDevice && sdl.PauseAudioDevice && sdl.CloseAudioDevice;
+    const bool whole =
+        core::AllFound(sdl.SetHint, sdl.InitSubSystem, sdl.QuitSubSystem, sdl.OpenAudioDevice,
+                       sdl.PauseAudioDevice, sdl.CloseAudioDevice);
     return whole ? &sdl : nullptr;
 }
 

@@ -22,4 +22,9 @@ class SharedLibrary {
     void *handle_ = nullptr;
 };
 
+// Whether every function a job needs was found: a library that lacks one is no use to it.
+template <typename... F> bool AllFound(F... functions) {
+    return (... && (functions != nullptr));
+}
+
 } // namespace hostwin::core
