@@ -1,8 +1,11 @@
 #include "drivers/framebuffer.h"
 
+#include "drivers/blank_pages.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace hostwin::driver {
 
@@ -20,18 +23,23 @@ RECT Union(const RECT &a, const RECT &b) {
             std::max(a.bottom, b.bottom)};
 }
 
+bool AllZero(const std::uint32_t *from, const std::uint32_t *to) {
+    return std::find_if(from, to, [](std::uint32_t p) { return p != 0; }) == to;
+}
+
 } // namespace
 
 void Framebuffer::Free::operator()(std::uint32_t *p) const {
-    std::free(p);
+    munmap(p, bytes);
 }
 
 std::unique_ptr<std::uint32_t, Framebuffer::Free> Framebuffer::OwnPixels(std::size_t count) {
     // One pixel at least, so that Pixels() is never null.
-    auto *p = static_cast<std::uint32_t *>(std::calloc(count ? count : 1, sizeof(std::uint32_t)));
-    if (!p)
+    const std::size_t bytes = (count ? count : 1) * sizeof(std::uint32_t);
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
         throw std::bad_alloc();
-    return std::unique_ptr<std::uint32_t, Free>(p);
+    return std::unique_ptr<std::uint32_t, Free>(static_cast<std::uint32_t *>(p), Free{bytes});
 }
 
 void DamageList::Add(const RECT &rect) {
@@ -82,6 +90,7 @@ void Framebuffer::Resize(int width, int height) {
         data_ = own_.get();
     }
     pristine_ = true;
+    erased_since_release_ = 0;
     tiles_across_ = (width_ + kTile - 1) / kTile;
     written_.assign(static_cast<std::size_t>(tiles_across_) * ((height_ + kTile - 1) / kTile),
                     false);
@@ -150,6 +159,63 @@ void Framebuffer::Clear(const RECT &rect) {
         }
     }
     damage_.Add(clipped);
+    // A window's whole erase comes before its repaint, which takes the pages again at once:
+    // count only what smaller erases leave, such as the strips behind a moving picture. An
+    // eighth of the pixels bounds what lies unreturned at any time.
+    const std::size_t area = static_cast<std::size_t>(clipped.right - clipped.left) *
+                             static_cast<std::size_t>(clipped.bottom - clipped.top);
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (area * 2 < count) {
+        erased_since_release_ += area;
+        if (erased_since_release_ >= count / 8)
+            ReleaseBlankPages();
+    }
+}
+
+void Framebuffer::ReleaseBlankPages() {
+    erased_since_release_ = 0;
+    const std::uintptr_t page = PageSize();
+    const auto begin = reinterpret_cast<std::uintptr_t>(data_);
+    const std::uintptr_t end =
+        begin + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u;
+    // Only whole pages inside the pixels: a block of our own may share its first and last.
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t last = end & ~(page - 1);
+    if (first >= last)
+        return;
+    std::vector<std::uintptr_t> pages; // start addresses of pages under tiles now all 0
+    for (int ty = 0; ty * kTile < height_; ++ty) {
+        for (int tx = 0; tx < tiles_across_; ++tx) {
+            const std::size_t index = static_cast<std::size_t>(ty) * tiles_across_ + tx;
+            if (!written_[index])
+                continue;
+            const int left = tx * kTile, right = std::min(width_, left + kTile);
+            const int top = ty * kTile, bottom = std::min(height_, top + kTile);
+            bool zero = true;
+            for (int y = top; y < bottom && zero; ++y) {
+                const std::uint32_t *row = data_ + static_cast<std::size_t>(y) * width_;
+                zero = AllZero(row + left, row + right);
+            }
+            if (!zero)
+                continue;
+            written_[index] = false;
+            for (int y = top; y < bottom; ++y) {
+                const std::uint32_t *row = data_ + static_cast<std::size_t>(y) * width_;
+                const auto from = reinterpret_cast<std::uintptr_t>(row + left) & ~(page - 1);
+                const auto to = reinterpret_cast<std::uintptr_t>(row + right);
+                for (std::uintptr_t p = std::max(from, first); p < to && p < last; p += page)
+                    pages.push_back(p);
+            }
+        }
+    }
+    // A page also holds pixels of tiles beside these: only the ones all 0 go.
+    ForEachBlankRun(std::move(pages), [this](void *start, std::size_t bytes) {
+        // Memory of our own is private: dropped pages come back as zero pages.
+        if (store_)
+            store_->Discard(start, bytes);
+        else
+            madvise(start, bytes, MADV_DONTNEED);
+    });
 }
 
 } // namespace hostwin::driver

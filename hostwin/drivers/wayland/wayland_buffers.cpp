@@ -1,6 +1,7 @@
 #include "wayland/wayland_buffers.h"
 
 #include "core/unique_fd.h"
+#include "drivers/blank_pages.h"
 
 #include <cerrno>
 
@@ -50,6 +51,16 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm *shm, int width, int height) {
     wl_buffer_add_listener(made->buffer_, &listener, made.get());
     made->stale_.Add({0, 0, width, height});
     return made;
+}
+
+void ShmBuffer::Copied(std::size_t pixels) {
+    copied_ += pixels;
+    if (copied_ < 2 * static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+        return;
+    copied_ = 0;
+    driver::ForEachBlankRun(
+        driver::ResidentPages(pixels_, size_),
+        [](void *start, std::size_t bytes) { madvise(start, bytes, MADV_REMOVE); });
 }
 
 ShmBuffer::~ShmBuffer() {

@@ -23,6 +23,7 @@ class SharedPixels final : public driver::PixelStore {
         : display_(display), visual_(visual), depth_(depth) {}
     ~SharedPixels() override;
     std::uint32_t *Allocate(int width, int height) override;
+    bool Discard(void *start, std::size_t bytes) override;
     XImage *Image() const {
         return image_;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -267,6 +268,12 @@ void SharedPixels::Release() {
     image_->data = nullptr;
     XDestroyImage(image_);
     image_ = nullptr;
+}
+
+// The segment is shared: its pages are punched out for the server too, which reads them as 0,
+// as they were.
+bool SharedPixels::Discard(void *start, std::size_t bytes) {
+    return image_ && madvise(start, bytes, MADV_REMOVE) == 0;
 }
 
 std::uint32_t *SharedPixels::Allocate(int width, int height) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ class PixelStore {
     // Room for width x height pixels, rows of `width` without padding, all zero; null when
     // there is none. What an earlier call gave is no longer used.
     virtual std::uint32_t *Allocate(int width, int height) = 0;
+    // Gives back whole pages of the memory that hold only 0, which read as 0 afterwards; false
+    // when the store cannot, and they stay as they are.
+    virtual bool Discard(void *start, std::size_t bytes) = 0;
 };
 
 class Framebuffer {
@@ -69,6 +73,10 @@ class Framebuffer {
     // that nothing but 0 was ever written to: fresh pixels are zero pages that the system hands
     // over only when touched, and a black erase of a whole screen would take all of them.
     void Clear(const RECT &rect);
+    // Gives the system back the pages that drawing took and erasing has left all 0, so that a
+    // picture walking over the screen leaves no trail of memory behind it. Clear calls it once
+    // enough has been erased.
+    void ReleaseBlankPages();
     DamageList &Damage() {
         return damage_;
     }
@@ -76,12 +84,14 @@ class Framebuffer {
   private:
     RECT Clip(const RECT &rect) const;
     struct Free {
+        std::size_t bytes; // value-initialised to 0 with no pixels
         void operator()(std::uint32_t *p) const;
     };
     static std::unique_ptr<std::uint32_t, Free> OwnPixels(std::size_t count);
     int width_ = 0;
     int height_ = 0;
-    // calloc: a large block comes as untouched zero pages, paid for only where drawn.
+    // A mapping of its own, not the heap's: untouched zero pages, paid for only where drawn,
+    // however the heap's blocks were used before.
     std::unique_ptr<std::uint32_t, Free> own_;
     std::uint32_t *data_ = nullptr;
     bool pristine_ = true; // nothing drawn since the last resize: all zero
@@ -90,6 +100,7 @@ class Framebuffer {
     std::vector<bool> written_;
     int tiles_across_ = 0;
     std::shared_ptr<PixelStore> store_;
+    std::size_t erased_since_release_ = 0; // pixels
     DamageList damage_;
 };
 
