@@ -228,6 +228,41 @@ void X11Floor(benchmark::State &state) {
     std::filesystem::remove_all(home);
 }
 
+// velmora's memory over a minute by itself: peak RSS, and at the end its RSS and the part of it
+// that is the frame shared with the server. Arguments: the step interval in ms (10: the picture
+// walks over the whole screen in the minute) and whether the installed chime plays (its first
+// sound comes 30 s in, and loads the sound library).
+void X11Memory(benchmark::State &state) {
+    const int speed = static_cast<int>(state.range(0));
+    const bool chime = state.range(1) != 0;
+    const std::string home = bench::MakeSaverHome("x11", kSide, "");
+    const private_x::Server server(kScreenWidth, kScreenHeight);
+    if (home.empty() || !server.Ok()) {
+        state.SkipWithError("no home or Xvfb did not start");
+        return;
+    }
+    if (chime)
+        std::filesystem::copy_file(CHIME_WAV, home + "/drive_c/chime.wav");
+    std::ofstream(home + "/drive_c/windows/velmora.ini", std::ios::binary | std::ios::trunc)
+        << "[Velmora Screen Saver]\r\nSpeed=" << speed
+        << "\r\nBitFile=C:\\bench.bmp\r\nSound=1\r\nWavFile=C:\\"
+        << (chime ? "chime.wav" : "none.wav") << "\r\n";
+    Program velmora;
+    long rss_end_kb = -1, shared_end_kb = -1;
+    for (auto _ : state) {
+        velmora = Start(VELMORA_BINARY, "/s", server.Name(), home);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        rss_end_kb = ProcKb(velmora.pid, "status", "VmRSS:");
+        shared_end_kb = ProcKb(velmora.pid, "status", "RssShmem:");
+        End(velmora);
+    }
+    state.counters["cpu_ms_per_minute"] = velmora.cpu_seconds * 1000.0;
+    state.counters["rss_peak_mb"] = velmora.rss_peak_kb / 1024.0;
+    state.counters["rss_end_mb"] = rss_end_kb / 1024.0;
+    state.counters["shared_frame_end_mb"] = shared_end_kb / 1024.0;
+    std::filesystem::remove_all(home);
+}
+
 void Headless(benchmark::State &state) {
     Saver(state, false);
 }
@@ -241,6 +276,13 @@ void X11(benchmark::State &state) {
 BENCHMARK(WakeFloor)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Headless)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(X11)->Arg(10)->Arg(60)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(X11Memory)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({10, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(X11Floor)
     ->Arg(60)
     ->Iterations(1)
