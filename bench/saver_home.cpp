@@ -21,11 +21,19 @@ void Put16(std::ofstream &out, std::uint16_t v) {
 
 } // namespace
 
-std::string MakeSaverHome(const char *name, int side, const std::string &settings) {
+SaverHome::~SaverHome() {
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+SaverHome::SaverHome(const char *name, int side, const std::string &settings) {
     std::string pattern = std::string("/tmp/velmora-") + name + "-bench-XXXXXX";
     if (!mkdtemp(pattern.data()))
-        return {};
-    const std::string dir = pattern;
+        return;
+    path_ = pattern;
+    const std::string &dir = path_;
     std::filesystem::create_directories(dir + "/drive_c/windows");
     std::ofstream bmp(dir + "/drive_c/bench.bmp", std::ios::binary);
     const std::uint32_t row = side * 3, size = 54 + row * side;
@@ -47,7 +55,6 @@ std::string MakeSaverHome(const char *name, int side, const std::string &setting
         }
     std::ofstream ini(dir + "/drive_c/windows/velmora.ini", std::ios::binary);
     ini << "[Velmora Screen Saver]\r\nSpeed=500\r\nBitFile=C:\\bench.bmp\r\n" << settings;
-    return dir;
 }
 
 double CpuSeconds(const rusage &u) {

@@ -203,7 +203,8 @@ void Report(benchmark::State &state, double cpu, int seconds) {
 
 void WaylandSaver(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home = bench::MakeSaverHome("wayland", kSide, "Sound=0\r\n");
+    const bench::SaverHome made("wayland", kSide, "Sound=0\r\n");
+    const std::string &home = made.Path();
     wayland_test::Sway sway({{kWidth, kHeight}});
     if (!sway.Ok()) {
         state.SkipWithError("sway did not start");
@@ -237,7 +238,8 @@ void WaylandFloor(benchmark::State &state) {
 
 void X11Saver(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home = bench::MakeSaverHome("wayland", kSide, "Sound=0\r\n");
+    const bench::SaverHome made("wayland", kSide, "Sound=0\r\n");
+    const std::string &home = made.Path();
     const private_x::Server server(kWidth, kHeight);
     if (!server.Ok()) {
         state.SkipWithError("Xvfb did not start");

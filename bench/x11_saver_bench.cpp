@@ -101,8 +101,8 @@ Run RunSaver(const std::string &home, const std::string &display, int seconds) {
 
 void Saver(benchmark::State &state, bool x11) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home =
-        bench::MakeSaverHome("x11", kSide, "Sound=1\r\nWavFile=C:\\none.wav\r\n");
+    const bench::SaverHome made("x11", kSide, "Sound=1\r\nWavFile=C:\\none.wav\r\n");
+    const std::string &home = made.Path();
     const private_x::Server server(kScreenWidth, kScreenHeight);
     if (x11 && !server.Ok()) {
         state.SkipWithError("Xvfb did not start");
@@ -200,8 +200,8 @@ void End(Program &program) {
 
 void X11Floor(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
-    const std::string home =
-        bench::MakeSaverHome("x11", kSide, "Sound=1\r\nWavFile=C:\\none.wav\r\n");
+    const bench::SaverHome made("x11", kSide, "Sound=1\r\nWavFile=C:\\none.wav\r\n");
+    const std::string &home = made.Path();
     const private_x::Server velmora_server(kScreenWidth, kScreenHeight);
     const private_x::Server floor_server(kScreenWidth, kScreenHeight);
     if (home.empty() || !velmora_server.Ok() || !floor_server.Ok()) {
@@ -225,7 +225,6 @@ void X11Floor(benchmark::State &state) {
     state.counters["velmora_pss_mb"] = velmora.pss_kb / 1024.0;
     state.counters["floor_rss_peak_mb"] = floor.rss_peak_kb / 1024.0;
     state.counters["floor_pss_mb"] = floor.pss_kb / 1024.0;
-    std::filesystem::remove_all(home);
 }
 
 // velmora's memory over a minute by itself: peak RSS, and at the end its RSS and the part of it
@@ -235,7 +234,8 @@ void X11Floor(benchmark::State &state) {
 void X11Memory(benchmark::State &state) {
     const int speed = static_cast<int>(state.range(0));
     const bool chime = state.range(1) != 0;
-    const std::string home = bench::MakeSaverHome("x11", kSide, "");
+    const bench::SaverHome made("x11", kSide, "");
+    const std::string &home = made.Path();
     const private_x::Server server(kScreenWidth, kScreenHeight);
     if (home.empty() || !server.Ok()) {
         state.SkipWithError("no home or Xvfb did not start");
@@ -260,7 +260,6 @@ void X11Memory(benchmark::State &state) {
     state.counters["rss_peak_mb"] = velmora.rss_peak_kb / 1024.0;
     state.counters["rss_end_mb"] = rss_end_kb / 1024.0;
     state.counters["shared_frame_end_mb"] = shared_end_kb / 1024.0;
-    std::filesystem::remove_all(home);
 }
 
 void Headless(benchmark::State &state) {
