@@ -3,6 +3,7 @@
 #include "core/file_faults.h"
 #include "core/held_lock.h"
 #include "core/private_files.h"
+#include "core/process_identity.h"
 #include "core/runtime.h"
 #include "core/unique_fd.h"
 
@@ -92,13 +93,16 @@ std::string ReadAll(int fd) {
     }
 }
 
-// Brings the cache up to the file at `path`; a missing file is an empty registry. Every
-// registry call comes here, so a file that is still the one read is known by its status alone;
-// what is read is known by the status of the open file, which another process may have
-// replaced since.
-void Refresh(Cache &cache, const std::filesystem::path &path) {
-    if (const auto seen = SignatureOf(path); seen && cache.signature && *seen == *cache.signature)
-        return;
+// Brings the cache up to the file at `path`; a missing file is an empty registry. Unless the
+// caller has just seen the file differ from the one read, a file that is still the one read is
+// known by its status alone; what is read is known by the status of the open file, which
+// another process may have replaced since.
+void Refresh(Cache &cache, const std::filesystem::path &path, bool seen_changed = false) {
+    if (!seen_changed) {
+        if (const auto seen = SignatureOf(path);
+            seen && cache.signature && *seen == *cache.signature)
+            return;
+    }
     const core::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.Valid()) {
         if (cache.signature) {
@@ -129,7 +133,7 @@ bool Unchanged(const Cache &cache) {
 // Replaces the file at `path` with `store`; the file stays as it was when that fails.
 bool Save(const Store &store, const std::filesystem::path &path) {
     auto temp = path;
-    temp += "." + std::to_string(getpid()) + ".tmp";
+    temp += "." + std::to_string(core::Me().pid) + ".tmp";
     core::UniqueFd file(core::OpenPrivateFile(temp, O_WRONLY | O_CREAT | O_TRUNC));
     if (!file.Valid())
         return false;
@@ -246,8 +250,10 @@ const Store &Current() {
     Start(cache);
     if (Unchanged(cache))
         return cache.store;
+    // The file was just seen to differ from the one read, or none was read: a second look
+    // would tell nothing the open file does not.
     if (const auto path = FilePath(); !path.empty())
-        Refresh(cache, path);
+        Refresh(cache, path, true);
     return cache.store;
 }
 
