@@ -70,17 +70,18 @@ void CheckReadable(const hostwin::advapi::Key &key) {
     const bool sub = slash != std::string::npos && slash + 1 < path.size();
     if (sub)
         Check(RegOpenKeyExA(root, path.c_str() + slash + 1, 0, KEY_READ, &opened) == ERROR_SUCCESS);
+    // One call a value, with room for exactly the data the reader took: a larger value fails
+    // with ERROR_MORE_DATA, and the call gives back the type and size it found.
     std::vector<BYTE> data;
     for (const auto &value : key.values) {
         DWORD type = 0;
-        DWORD size = 0;
+        const auto size = static_cast<DWORD>(value.data.size());
         const char *name = value.name.empty() ? nullptr : value.name.c_str();
-        Check(RegQueryValueExA(opened, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS);
-        Check(type == value.type && size == value.data.size());
         data.assign(size + 1, 0);
         DWORD got = size;
         Check(RegQueryValueExA(opened, name, nullptr, &type, data.data(), &got) == ERROR_SUCCESS);
-        Check(got == size && (size == 0 || std::memcmp(data.data(), value.data.data(), size) == 0));
+        Check(type == value.type && got == size &&
+              (size == 0 || std::memcmp(data.data(), value.data.data(), size) == 0));
     }
     if (sub)
         Check(RegCloseKey(opened) == ERROR_SUCCESS);
