@@ -215,10 +215,21 @@ bool Key::Erase(std::string_view name) {
                          [name](const Value &v) { return core::EqualsNoCase(v.name, name); }) > 0;
 }
 
-std::optional<std::string> CanonicalRoot(std::string_view name) {
+namespace {
+
+// The canonical spelling of a root, null for none.
+const char *RootName(std::string_view name) {
     for (const auto &r : kRoots)
         if (core::EqualsNoCase(name, r.canonical) || core::EqualsNoCase(name, r.short_name))
-            return std::string(r.canonical);
+            return r.canonical;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<std::string> CanonicalRoot(std::string_view name) {
+    if (const char *root = RootName(name))
+        return std::string(root);
     return std::nullopt;
 }
 
@@ -266,12 +277,23 @@ bool AppendPath(std::string &full, std::string_view path) {
     return true;
 }
 
-std::optional<std::string> FullPath(std::string_view path) {
+namespace {
+
+// FullPath into `full`, a buffer the caller keeps from one path to the next.
+bool FullPathInto(std::string &full, std::string_view path) {
     const auto slash = path.find('\\');
-    auto full = CanonicalRoot(path.substr(0, slash));
-    if (!full)
-        return std::nullopt;
-    if (slash != std::string_view::npos && !AppendPath(*full, path.substr(slash + 1)))
+    const char *root = RootName(path.substr(0, slash));
+    if (!root)
+        return false;
+    full.assign(root);
+    return slash == std::string_view::npos || AppendPath(full, path.substr(slash + 1));
+}
+
+} // namespace
+
+std::optional<std::string> FullPath(std::string_view path) {
+    std::string full;
+    if (!FullPathInto(full, path))
         return std::nullopt;
     return full;
 }
@@ -321,34 +343,40 @@ Key &Store::Create(std::string_view path, bool *created) {
         *created = false;
     // Most keys a file names again, or a call asks to create, are there already: found
     // without a copy of the path.
-    auto it = keys_.find(LowerView(path));
+    // The lower-case path stays in LowerView's buffer for the whole of the call: nothing
+    // below looks up a path through it again.
+    const auto lower = LowerView(path);
+    auto it = keys_.find(lower);
     if (it != keys_.end())
         return it->second;
-    const std::string lower = core::LowerCopy(path);
     // A key is never made without its ancestors: from the nearest one there, only the keys
     // below it are missing.
     auto end = lower.size();
     for (;;) {
         const auto slash = lower.rfind('\\', end - 1);
-        if (slash == std::string::npos || slash == 0) {
+        if (slash == std::string_view::npos || slash == 0) {
             end = 0;
             break;
         }
         end = slash;
-        it = keys_.find(std::string_view(lower).substr(0, end));
+        it = keys_.find(lower.substr(0, end));
         if (it != keys_.end())
             break;
     }
     // The keys there keep their own spelling; only the new ones take the caller's.
-    std::string spelled(path);
-    if (it != keys_.end())
-        spelled.replace(0, end, it->second.path);
+    const std::string_view kept = it != keys_.end() ? std::string_view(it->second.path) : "";
+    const auto kept_end = end;
     do {
         end = lower.find('\\', end + 1);
-        const auto prefix = std::string_view(lower).substr(0, end);
-        it = keys_.try_emplace(std::string(prefix)).first;
-        it->second.path = spelled.substr(0, end);
-    } while (end != std::string::npos);
+        const auto prefix = lower.substr(0, end);
+        const auto made = keys_.try_emplace(std::string(prefix)).first;
+        auto &spelled = made->second.path;
+        const auto length = prefix.size();
+        spelled.reserve(length);
+        spelled.assign(kept);
+        spelled.append(path.substr(kept_end, length - kept_end));
+        it = made;
+    } while (end != std::string_view::npos);
     if (created)
         *created = true;
     return it->second;
@@ -437,6 +465,7 @@ bool ParseTypedData(std::string_view text, DWORD &type, std::vector<BYTE> &data)
 Store Store::Parse(std::string_view text) {
     Store store;
     Key *current = nullptr;
+    std::string path; // one buffer for every section's path
     while (!text.empty()) {
         const auto newline = text.find('\n');
         auto line = Trim(text.substr(0, newline));
@@ -448,8 +477,8 @@ Store Store::Parse(std::string_view text) {
             // A name holding a NUL could never be asked for through the calls: not trusted.
             if (line.back() != ']' || line.size() < 2 || line.find('\0') != std::string_view::npos)
                 continue;
-            if (const auto path = FullPath(line.substr(1, line.size() - 2)))
-                current = &store.Create(*path);
+            if (FullPathInto(path, line.substr(1, line.size() - 2)))
+                current = &store.Create(path);
             continue;
         }
         if (!current)
