@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,13 +46,31 @@ constexpr int kWidth = bench::kFloorWidth, kHeight = bench::kFloorHeight, kSide 
               kStepMs = bench::kFloorStepMs;
 
 // Runs `body` in a child for `seconds`, ends it with SIGTERM, and gives its processor time.
-template <typename Body> double TimeChild(int seconds, Body body) {
+// The first number on the line of /proc/PID/status that starts with `key`, in kB.
+long StatusKb(pid_t pid, const char *key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
+    return -1;
+}
+
+// The child's memory just before its end: peak RSS, and the RSS of memory it shares (its
+// buffers with the compositor).
+struct Memory {
+    long peak_kb = -1;
+    long shared_kb = -1;
+};
+
+template <typename Body> double TimeChild(int seconds, Body body, Memory *memory = nullptr) {
     const pid_t child = fork();
     if (child == 0) {
         body();
         _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    if (memory)
+        *memory = {StatusKb(child, "VmHWM:"), StatusKb(child, "RssShmem:")};
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -218,6 +237,31 @@ void WaylandSaver(benchmark::State &state) {
     Report(state, cpu, seconds);
 }
 
+// The saver at a 10 ms step, at which its picture walks over the whole screen within the
+// minute: what its memory comes to (the process is a fork of this one, so its RSS holds this
+// program's pages too; the shared part is the buffers alone).
+void WaylandMemory(benchmark::State &state) {
+    const bench::SaverHome made("wayland", kSide, "");
+    const std::string &home = made.Path();
+    std::ofstream(home + "/drive_c/windows/velmora.ini", std::ios::binary | std::ios::trunc)
+        << "[Velmora Screen Saver]\r\nSpeed=10\r\nBitFile=C:\\bench.bmp\r\nSound=0\r\n";
+    wayland_test::Sway sway({{kWidth, kHeight}});
+    if (!sway.Ok()) {
+        state.SkipWithError("sway did not start");
+        return;
+    }
+    auto env = sway.ClientEnvironment();
+    env["HOSTWIN_DRIVER"] = "wayland";
+    Memory memory;
+    double cpu = 0;
+    for (auto _ : state)
+        cpu += TimeChild(
+            60, [&] { Saver(home, env); }, &memory);
+    Report(state, cpu, 60);
+    state.counters["rss_peak_mb"] = memory.peak_kb / 1024.0;
+    state.counters["shared_end_mb"] = memory.shared_kb / 1024.0;
+}
+
 void WaylandFloor(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
     wayland_test::Sway sway({{kWidth, kHeight}});
@@ -270,5 +314,6 @@ void X11Floor(benchmark::State &state) {
 
 BENCHMARK(WaylandFloor)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WaylandSaver)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WaylandMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(X11Floor)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(X11Saver)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

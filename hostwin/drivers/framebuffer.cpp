@@ -174,6 +174,7 @@ void Framebuffer::Clear(const RECT &rect) {
 
 void Framebuffer::ReleaseBlankPages() {
     erased_since_release_ = 0;
+    ++sweeps_;
     const std::uintptr_t page = PageSize();
     const auto begin = reinterpret_cast<std::uintptr_t>(data_);
     const std::uintptr_t end =

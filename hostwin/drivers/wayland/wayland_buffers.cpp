@@ -53,11 +53,10 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Make(wl_shm *shm, int width, int height) {
     return made;
 }
 
-void ShmBuffer::Copied(std::size_t pixels) {
-    copied_ += pixels;
-    if (copied_ < 2 * static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+void ShmBuffer::FollowSweeps(std::uint64_t sweeps) {
+    if (sweeps == sweeps_)
         return;
-    copied_ = 0;
+    sweeps_ = sweeps;
     driver::ForEachBlankRun(
         driver::ResidentPages(pixels_, size_),
         [](void *start, std::size_t bytes) { madvise(start, bytes, MADV_REMOVE); });

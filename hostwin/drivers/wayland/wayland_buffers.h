@@ -43,11 +43,10 @@ class ShmBuffer {
     driver::DamageList &Stale() {
         return stale_;
     }
-    // Counts pixels copied in. Once they come to twice the buffer, the pages that hold only 0
-    // (what the copies erased) go back to the system, for the compositor too, which reads them
-    // as 0 as before. Twice: the sweep reads every page held, and a saver's step copies its
-    // picture whole.
-    void Copied(std::size_t pixels);
+    // Once the window's pixels have given back pages that erasing left black (their count of
+    // sweeps moved since this buffer's last), so does the buffer, which copies them: its pages
+    // that hold only 0 go, for the compositor too, which reads them as 0 as before.
+    void FollowSweeps(std::uint64_t sweeps);
 
   private:
     ShmBuffer() = default;
@@ -57,7 +56,7 @@ class ShmBuffer {
     std::size_t size_ = 0;
     int width_ = 0, height_ = 0;
     bool busy_ = false;
-    std::size_t copied_ = 0;
+    std::uint64_t sweeps_ = 0;
     driver::DamageList stale_;
 };
 

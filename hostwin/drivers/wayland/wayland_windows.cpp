@@ -424,9 +424,8 @@ void WaylandDriver::Present(Surface &s) {
                 to[x] = fx >= 0 && fx < fw ? from[fx] : 0;
             }
         }
-        if (!Empty(c))
-            free_buffer->Copied(static_cast<std::size_t>(Width(c)) * Height(c));
     }
+    free_buffer->FollowSweeps(pixels.Sweeps());
     wl_surface_attach(s.surface, free_buffer->Buffer(), 0, 0);
     for (const RECT &r : s.unsent.Take())
         wl_surface_damage_buffer(s.surface, r.left, r.top, Width(r), Height(r));

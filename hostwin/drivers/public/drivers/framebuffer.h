@@ -77,6 +77,10 @@ class Framebuffer {
     // picture walking over the screen leaves no trail of memory behind it. Clear calls it once
     // enough has been erased.
     void ReleaseBlankPages();
+    // How many times it has: for copies of the pixels to follow.
+    std::uint64_t Sweeps() const {
+        return sweeps_;
+    }
     DamageList &Damage() {
         return damage_;
     }
@@ -101,6 +105,7 @@ class Framebuffer {
     int tiles_across_ = 0;
     std::shared_ptr<PixelStore> store_;
     std::size_t erased_since_release_ = 0; // pixels
+    std::uint64_t sweeps_ = 0;
     DamageList damage_;
 };
 
