@@ -49,8 +49,9 @@ std::string ReadString(LPCSTR section, LPCSTR key, LPCSTR fallback) {
     return std::string(buffer.get());
 }
 
+// Over the file the last input left, which is always a regular file of mode 0644 (a write
+// keeps the mode of the file it replaces).
 void WriteIni(const std::uint8_t *data, std::size_t size) {
-    unlink(ini_path.c_str());
     const int fd = open(ini_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     Check(fd >= 0);
     std::size_t done = 0;

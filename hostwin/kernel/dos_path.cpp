@@ -6,6 +6,7 @@
 #include "dos_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsSeparator(char c) {
+constexpr bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
@@ -29,7 +30,7 @@ bool IsDriveLetter(char c) {
 }
 
 // Characters no Windows file name may hold; ':' is checked where it stands.
-bool IsForbidden(unsigned char c) {
+constexpr bool IsForbidden(unsigned char c) {
     return c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*';
 }
 
@@ -160,9 +161,16 @@ bool IsPlainName(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || Trimmed(name) != name ||
         kWindowsDirectoryName.size() + 1 + name.size() >= MAX_PATH)
         return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return IsForbidden(static_cast<unsigned char>(c)) || IsSeparator(c) || c == ':';
-    });
+    // A table, as this runs for every name a profile call gives.
+    static constexpr auto kRefused = [] {
+        std::array<bool, 256> refused{};
+        for (int c = 0; c < 256; ++c)
+            refused[static_cast<std::size_t>(c)] = IsForbidden(static_cast<unsigned char>(c)) ||
+                                                   IsSeparator(static_cast<char>(c)) || c == ':';
+        return refused;
+    }();
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return kRefused[static_cast<unsigned char>(c)]; });
 }
 
 } // namespace
@@ -197,10 +205,6 @@ Resolved ResolveInWindowsDirectory(std::string_view name) {
     return out;
 }
 
-namespace {
-
-// C:\WINDOWS\name on Linux for a plain name, spelled as given, when the folder is there; empty
-// otherwise. Whether the file is there is the caller's to find out.
 std::string InWindowsDirectory(std::string_view name) {
     if (!IsPlainName(name))
         return {};
@@ -215,8 +219,6 @@ std::string InWindowsDirectory(std::string_view name) {
     Append(path, std::string(name));
     return path;
 }
-
-} // namespace
 
 int OpenInWindowsDirectory(std::string_view name, int flags) {
     const std::string path = InWindowsDirectory(name);

@@ -1,6 +1,6 @@
-// Private profile (INI) files: the parts that reading and writing share. A file is never held
-// in memory whole: it is read line by line in bounded pieces, and a line longer than
-// kLineCap takes part in matching by its first kLineCap bytes only.
+// Private profile (INI) files: the parts that reading and writing share. A file is read line by
+// line in bounded pieces (a small one fits in one), and a line longer than kLineCap takes part
+// in matching by its first kLineCap bytes only.
 #pragma once
 
 #include "kernel/dos_path.h"
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ class LineReader {
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
     bool Next(Line &line); // false at the end of the file or when reading fails
+    // Once Next has given false: every byte of the file, when all of them came in the first
+    // piece read; empty otherwise (a larger file, or a read that failed).
+    std::optional<std::string_view> Whole() const;
 
   private:
     // A file of up to this size is read into the reader itself: every profile call reads the
@@ -65,6 +69,8 @@ class LineReader {
     std::uint64_t offset_ = 0;   // file offset of chunk_[0]
     std::uint64_t expected_ = 0; // the file's size at the open, 0 when not known
     bool eof_ = false;
+    bool failed_ = false;
+    int pieces_ = 0; // reads that gave bytes, counted up to two
     std::string text_;
     const char *next_cr_ = nullptr; // the next CR in the chunk (or its end) once looked for
 };

@@ -140,9 +140,11 @@ bool LineReader::Fill() {
         const ssize_t n = core::ReadSome(fd_, chunk_, chunk_size_);
         if (n <= 0) {
             eof_ = true; // a failed read ends the file as far as anyone can tell
+            failed_ = n < 0;
             return false;
         }
         len_ = static_cast<std::size_t>(n);
+        pieces_ = pieces_ < 2 ? pieces_ + 1 : 2;
         // A short read that reaches the size seen at the open is the end: no read is spent
         // to hear it again. A file that grew meanwhile fills the chunk and is read on.
         if (expected_ > 0 && len_ < chunk_size_ && offset_ + len_ >= expected_)
@@ -217,6 +219,13 @@ bool LineReader::Next(Line &line) {
     }
     Classify(text, line);
     return true;
+}
+
+std::optional<std::string_view> LineReader::Whole() const {
+    // At the end the chunk still holds the one piece read, and offset_ is where the file ended.
+    if (!eof_ || failed_ || len_ != 0 || pieces_ > 1)
+        return std::nullopt;
+    return std::string_view(chunk_, static_cast<std::size_t>(offset_));
 }
 
 std::string_view Trim(std::string_view text) {

@@ -54,6 +54,9 @@ struct Survey {
     std::optional<Line> target; // the first entry of the key in the first section of the name
     std::string target_name;    // its name as the file spells it
     std::vector<std::pair<std::uint64_t, std::uint64_t>> removals; // whole lines or sections
+    // The old file's bytes when the reading held all of them at once: the new file is then
+    // made from them in memory, not read a second time piece by piece.
+    std::optional<std::string> bytes;
 };
 
 Survey Scan(int fd, std::uint64_t size, Action action, std::string_view section,
@@ -113,6 +116,8 @@ Survey Scan(int fd, std::uint64_t size, Action action, std::string_view section,
     }
     if (deleting)
         s.removals.emplace_back(section_start, s.size);
+    if (const auto whole = reader.Whole(); whole && whole->size() == s.size)
+        s.bytes.emplace(*whole);
     return s;
 }
 
@@ -173,7 +178,32 @@ bool CopyRange(int old_fd, int out, std::uint64_t from, std::uint64_t to) {
     return true;
 }
 
-bool WriteNew(int old_fd, int out, const Plan &plan) {
+// The new file from the old one's bytes held in memory, in one write.
+bool WriteFromBytes(std::string_view old, int out, const Plan &plan) {
+    std::size_t length = old.size();
+    for (const Edit &edit : plan.edits)
+        length += edit.text.size();
+    std::string text;
+    text.reserve(length);
+    // As CopyRange: a range that is empty or reversed copies nothing.
+    const auto copy = [&](std::uint64_t from, std::uint64_t to) {
+        to = std::min<std::uint64_t>(to, old.size());
+        if (from < to)
+            text.append(old.data() + from, static_cast<std::size_t>(to - from));
+    };
+    std::uint64_t at = 0;
+    for (const Edit &edit : plan.edits) {
+        copy(at, edit.from);
+        text.append(edit.text);
+        at = edit.to;
+    }
+    copy(at, old.size());
+    return core::WriteAll(out, text.data(), text.size());
+}
+
+bool WriteNew(int old_fd, int out, const Plan &plan, const std::optional<std::string> &bytes) {
+    if (bytes && bytes->size() == plan.size)
+        return WriteFromBytes(*bytes, out, plan);
     std::uint64_t at = 0;
     for (const Edit &edit : plan.edits) {
         if (old_fd >= 0 && !CopyRange(old_fd, out, at, edit.from))
@@ -186,10 +216,12 @@ bool WriteNew(int old_fd, int out, const Plan &plan) {
 }
 
 constexpr DWORD kFollowLink = ~DWORD{0};
+constexpr DWORD kNotThere = ~DWORD{1};
 
 // The write to `target`, under the lock of its folder; kFollowLink when `target` turned out to
-// be a link that may be followed.
-DWORD WriteLocked(const std::string &target, bool may_follow, Action action,
+// be a link that may be followed, and kNotThere when it is missing and `must_exist` (it may be
+// there under another spelling).
+DWORD WriteLocked(const std::string &target, bool may_follow, bool must_exist, Action action,
                   std::string_view section, std::string_view key, std::string_view value) {
     // The folder and the name as plain strings: a path object would take itself apart again at
     // every step of every write.
@@ -216,6 +248,8 @@ DWORD WriteLocked(const std::string &target, bool may_follow, Action action,
             return dos::ErrorFromErrno(errno, dos::Found::All);
     } else if (errno != ENOENT) {
         return dos::ErrorFromErrno(errno, dos::Found::All);
+    } else if (must_exist) {
+        return kNotThere;
     } else if (action != Action::SetValue) {
         return 0; // nothing to delete from a file that is not there
     }
@@ -242,7 +276,8 @@ DWORD WriteLocked(const std::string &target, bool may_follow, Action action,
         return dos::ErrorFromErrno(errno, dos::Found::All);
     // A file replaced keeps its mode; a new one is private, as the settings in it may be.
     const mode_t mode = old_fd.Valid() ? (old_st.st_mode & 07777) : core::kPrivateFileMode;
-    const bool written = !core::WriteFaultDue() && WriteNew(old_fd.Get(), out.Get(), *plan) &&
+    const bool written = !core::WriteFaultDue() &&
+                         WriteNew(old_fd.Get(), out.Get(), *plan, survey.bytes) &&
                          fchmod(out.Get(), mode) == 0 && fsync(out.Get()) == 0;
     const int write_error = errno;
     if (!written || rename(temp.c_str(), target.c_str()) != 0) {
@@ -254,22 +289,37 @@ DWORD WriteLocked(const std::string &target, bool may_follow, Action action,
     return 0;
 }
 
-// The write itself; gives the Win32 error, or 0.
-DWORD Write(const dos::Resolved &file, Action action, std::string_view section,
-            std::string_view key, std::string_view value) {
-    if (file.Refused())
-        return file.error;
-    if (file.found == dos::Found::PathMissing)
-        return ERROR_PATH_NOT_FOUND;
-    const std::string &target = file.linux_path;
-    const DWORD error =
-        WriteLocked(target, file.found == dos::Found::All, action, section, key, value);
+// The write to `target`, which was there when looked up or is to be made when `must_exist` is
+// false; gives the Win32 error, or 0 (or kNotThere, as WriteLocked).
+DWORD WriteTo(const std::string &target, bool found, bool must_exist, Action action,
+              std::string_view section, std::string_view key, std::string_view value) {
+    const DWORD error = WriteLocked(target, found, must_exist, action, section, key, value);
     if (error != kFollowLink)
         return error;
     // Through a link, the file it points to is the one to replace.
     std::error_code failure;
     const fs::path real = fs::canonical(target, failure);
-    return WriteLocked(failure ? target : real.string(), false, action, section, key, value);
+    return WriteLocked(failure ? target : real.string(), false, false, action, section, key, value);
+}
+
+// The write itself; gives the Win32 error, or 0.
+DWORD Write(LPCSTR file_name, Action action, std::string_view section, std::string_view key,
+            std::string_view value) {
+    // Most writes name a settings file in the Windows directory under its own spelling: the
+    // write looks at the file under the folder's lock in any case, so it is not looked up first.
+    // Only a file missing under that spelling needs the folder's names read.
+    if (file_name)
+        if (const std::string target = dos::InWindowsDirectory(file_name); !target.empty())
+            if (const DWORD error = WriteTo(target, true, true, action, section, key, value);
+                error != kNotThere)
+                return error;
+    const dos::Resolved file = FileFor(file_name);
+    if (file.Refused())
+        return file.error;
+    if (file.found == dos::Found::PathMissing)
+        return ERROR_PATH_NOT_FOUND;
+    return WriteTo(file.linux_path, file.found == dos::Found::All, false, action, section, key,
+                   value);
 }
 
 } // namespace
@@ -289,7 +339,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
                                  : profile::Action::SetValue;
     const std::string_view section_name = profile::Trim(section);
     const std::string_view key_name = key ? profile::Trim(key) : std::string_view();
-    const DWORD error = profile::Write(profile::FileFor(file_name), action, section_name, key_name,
+    const DWORD error = profile::Write(file_name, action, section_name, key_name,
                                        value ? std::string_view(value) : std::string_view());
     if (error != 0) {
         SetLastError(error);

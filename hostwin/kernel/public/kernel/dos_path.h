@@ -36,6 +36,10 @@ Resolved ResolveInWindowsDirectory(std::string_view name);
 int OpenInWindowsDirectory(std::string_view name, int flags);
 // As ResolveInWindowsDirectory, and sooner when the file is there under that very spelling.
 Resolved FindInWindowsDirectory(std::string_view name);
+// C:\WINDOWS\name on Linux, spelled as given, when the name has no directory in it and the
+// folder is there; empty otherwise. Whether the file is there is the caller's to find out, and
+// when it is not, ResolveInWindowsDirectory may still find it under another spelling.
+std::string InWindowsDirectory(std::string_view name);
 
 // <home>/drive_<letter>, and "/" for drive z:; drive c: is made on first use, other drives
 // only exist when made by hand. Empty when the runtime has no home or the letter is no drive
