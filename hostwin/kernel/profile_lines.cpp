@@ -194,8 +194,8 @@ bool LineReader::Next(Line &line) {
         line.has_newline = true;
         line.content_end = offset_ + pos_;
         const bool carriage_return = *found == '\r';
-        if (carriage_return)
-            gather(pos_); // looking for its LF may read the next chunk
+        if (carriage_return && pos_ + 1 >= len_)
+            gather(pos_); // its LF, if any, lies in the next chunk, read over this one
         ++pos_;
         if (carriage_return) {
             // CR LF, or a carriage return alone, as old editors end lines.
