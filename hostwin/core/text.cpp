@@ -57,7 +57,8 @@ int CopyOut(std::string_view text, char *buffer, int capacity) {
     if (!buffer || capacity <= 0)
         return 0;
     const auto n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(capacity - 1));
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0) // an empty view may have no data at all
+        std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
 }
