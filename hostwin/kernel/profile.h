@@ -3,6 +3,7 @@
 // in matching by its first kLineCap bytes only.
 #pragma once
 
+#include "core/unique_fd.h"
 #include "kernel/dos_path.h"
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace hostwin::kernel::profile {
 
@@ -43,7 +45,8 @@ struct Line {
 // line. Text after a NUL byte in a line is not part of the line's meaning.
 class LineReader {
   public:
-    LineReader(int fd, std::uint64_t size); // the file's size, as just seen
+    LineReader(int fd, std::uint64_t size);      // the file's size, as just seen
+    explicit LineReader(std::string_view whole); // a file's every byte, already in memory
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
     bool Next(Line &line); // false at the end of the file or when reading fails
@@ -62,7 +65,7 @@ class LineReader {
     int fd_;
     std::unique_ptr<char[]> heap_chunk_;
     char inline_chunk_[kInlineChunk];
-    char *chunk_ = inline_chunk_;
+    const char *chunk_ = inline_chunk_; // what is read from: a chunk above, or a whole text
     std::size_t chunk_size_ = 0;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
@@ -85,8 +88,30 @@ bool SameName(std::string_view a, std::string_view b);
 // no effect on the regular file that is all a profile may be.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-// Opens the file a profile call names (see FileFor) for reading, and gives its size at the
-// open; -1 when there is none that can be read.
-int OpenForReading(LPCSTR name, std::uint64_t &size);
+// What a read scans: the text of a small file, or a larger file open at its start.
+struct Source {
+    std::shared_ptr<const std::string> text;
+    core::UniqueFd fd;
+    std::uint64_t size = 0; // of the open file
+    bool Valid() const {
+        return text || fd.Valid();
+    }
+};
+
+// The regular file a profile call names (see FileFor), for reading; not Valid() when there is
+// none that can be read. A small file's text comes from the copy kept of it while the file is
+// as it was when it was read or written (see KeptText).
+Source OpenForReading(LPCSTR name);
+
+// Programs read their one settings file again and again: the text of the last small one read
+// or written is kept with what a stat said of it then, and is good for as long as a stat of
+// the same path says the same (device, inode, size, and the times of the last change to the
+// bytes and to the file, to the nanosecond). A change by any process moves those: file systems
+// that stamp a change finely once a time has been looked at (ext4, tmpfs, xfs and btrfs on
+// Linux 6.13 and later) always show it, others as finely as their clock; the platform's own
+// profile cache trusts the time of the last write alone. Null when there is none for them.
+std::shared_ptr<const std::string> KeptText(const std::string &path, const struct stat &status);
+void KeepText(const std::string &path, const struct stat &status,
+              std::shared_ptr<const std::string> text);
 
 } // namespace hostwin::kernel::profile

@@ -74,34 +74,6 @@ dos::Resolved FileFor(LPCSTR name) {
 
 namespace {
 
-int KeepIfRegular(int fd, std::uint64_t &size) {
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        core::CloseFd(fd);
-        return -1;
-    }
-    size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
-    return fd;
-}
-
-} // namespace
-
-int OpenForReading(LPCSTR name, std::uint64_t &size) {
-    // Most reads name a settings file in the Windows directory under its own spelling: that
-    // open needs no lookup of the name. Any other name is refused there.
-    if (name)
-        if (const int fd = dos::OpenInWindowsDirectory(name, kReadFlags); fd >= 0)
-            return KeepIfRegular(fd, size);
-    const dos::Resolved file = FileFor(name);
-    if (file.Refused() || file.found != dos::Found::All)
-        return -1;
-    return KeepIfRegular(open(file.linux_path.c_str(), kReadFlags), size);
-}
-
-namespace {
-
 // A settings file is a few hundred bytes: its reader takes memory for what the file holds
 // (and a little for what may be added while it reads), not the most a chunk can be.
 std::size_t ChunkFor(std::uint64_t size) {
@@ -124,6 +96,11 @@ LineReader::LineReader(int fd, std::uint64_t size)
     }
 }
 
+// The whole text is the one piece, as read: there is nothing more to read after it.
+LineReader::LineReader(std::string_view whole)
+    : fd_(-1), chunk_(whole.data()), chunk_size_(whole.size()), len_(whole.size()),
+      expected_(whole.size()), eof_(true), pieces_(whole.empty() ? 0 : 1) {}
+
 // The first LF or CR in [begin, end), or end. Carriage returns are rare in files written
 // here, so where the next one lies is kept until the reading passes it.
 const char *LineReader::LineEnd(const char *begin, const char *end) {
@@ -137,7 +114,9 @@ bool LineReader::Fill() {
     pos_ = 0;
     len_ = 0;
     while (!eof_) {
-        const ssize_t n = core::ReadSome(fd_, chunk_, chunk_size_);
+        char *into = heap_chunk_ ? heap_chunk_.get() : inline_chunk_;
+        chunk_ = into;
+        const ssize_t n = core::ReadSome(fd_, into, chunk_size_);
         if (n <= 0) {
             eof_ = true; // a failed read ends the file as far as anyone can tell
             failed_ = n < 0;

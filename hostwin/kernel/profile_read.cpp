@@ -15,7 +15,6 @@
 namespace hostwin::kernel::profile {
 namespace {
 
-// Closes the file whatever way the scan ends.
 struct Found {
     bool file = false;
     std::optional<std::string> value; // unquoted
@@ -23,12 +22,12 @@ struct Found {
 
 Found FindValue(LPCSTR file_name, std::string_view section, std::string_view key) {
     Found out;
-    std::uint64_t size = 0;
-    const core::UniqueFd d(OpenForReading(file_name, size));
-    if (!d.Valid())
+    const Source source = OpenForReading(file_name);
+    if (!source.Valid())
         return out;
     out.file = true;
-    LineReader reader(d.Get(), size);
+    LineReader reader =
+        source.text ? LineReader(*source.text) : LineReader(source.fd.Get(), source.size);
     Line line;
     bool inside = false;
     while (reader.Next(line)) {
@@ -95,13 +94,13 @@ class NameList {
 
 DWORD ListNames(LPCSTR file_name, LPCSTR section, char *buffer, DWORD size) {
     NameList list(buffer, size);
-    std::uint64_t file_size = 0;
-    const core::UniqueFd d(OpenForReading(file_name, file_size));
-    if (!d.Valid()) {
+    const Source source = OpenForReading(file_name);
+    if (!source.Valid()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return list.Finish();
     }
-    LineReader reader(d.Get(), file_size);
+    LineReader reader =
+        source.text ? LineReader(*source.text) : LineReader(source.fd.Get(), source.size);
     Line line;
     bool inside = false;
     while (reader.Next(line)) {

@@ -59,19 +59,18 @@ struct Survey {
     std::optional<std::string> bytes;
 };
 
-Survey Scan(int fd, std::uint64_t size, Action action, std::string_view section,
-            std::string_view key) {
+// The old file through `reader`; null when there is none.
+Survey Scan(LineReader *reader, Action action, std::string_view section, std::string_view key) {
     Survey s;
-    if (fd < 0)
+    if (!reader)
         return s;
     s.file_seen = true;
-    LineReader reader(fd, size);
     Line line;
     bool inside = false;
     bool first_section_open = false; // still inside the first matching section
     bool deleting = false;           // inside a section that goes
     std::uint64_t section_start = 0;
-    while (reader.Next(line)) {
+    while (reader->Next(line)) {
         if (!s.eol_known && line.has_newline) {
             s.eol = line.crlf ? "\r\n" : line.cr ? "\r" : "\n";
             s.eol_known = true;
@@ -116,7 +115,7 @@ Survey Scan(int fd, std::uint64_t size, Action action, std::string_view section,
     }
     if (deleting)
         s.removals.emplace_back(section_start, s.size);
-    if (const auto whole = reader.Whole(); whole && whole->size() == s.size)
+    if (const auto whole = reader->Whole(); whole && whole->size() == s.size)
         s.bytes.emplace(*whole);
     return s;
 }
@@ -178,8 +177,8 @@ bool CopyRange(int old_fd, int out, std::uint64_t from, std::uint64_t to) {
     return true;
 }
 
-// The new file from the old one's bytes held in memory, in one write.
-bool WriteFromBytes(std::string_view old, int out, const Plan &plan) {
+// The new file's text from the old one's bytes held in memory.
+std::string NewText(std::string_view old, const Plan &plan) {
     std::size_t length = old.size();
     for (const Edit &edit : plan.edits)
         length += edit.text.size();
@@ -198,12 +197,22 @@ bool WriteFromBytes(std::string_view old, int out, const Plan &plan) {
         at = edit.to;
     }
     copy(at, old.size());
-    return core::WriteAll(out, text.data(), text.size());
+    return text;
 }
 
-bool WriteNew(int old_fd, int out, const Plan &plan, const std::optional<std::string> &bytes) {
-    if (bytes && bytes->size() == plan.size)
-        return WriteFromBytes(*bytes, out, plan);
+// Writes the new file; from the old one's bytes in memory in one write, when they are there,
+// and then `text` is what it wrote.
+bool WriteNew(int old_fd, int out, const Plan &plan, const std::optional<std::string> &bytes,
+              std::shared_ptr<const std::string> &text) {
+    if (bytes && bytes->size() == plan.size) {
+        text = std::make_shared<const std::string>(NewText(*bytes, plan));
+        return core::WriteAll(out, text->data(), text->size());
+    }
+    if (old_fd < 0) {
+        // A new file: the edits alone.
+        text = std::make_shared<const std::string>(NewText({}, plan));
+        return core::WriteAll(out, text->data(), text->size());
+    }
     std::uint64_t at = 0;
     for (const Edit &edit : plan.edits) {
         if (old_fd >= 0 && !CopyRange(old_fd, out, at, edit.from))
@@ -238,14 +247,18 @@ DWORD WriteLocked(const std::string &target, bool may_follow, bool must_exist, A
 
     struct stat old_st {};
     core::UniqueFd old_fd;
+    std::shared_ptr<const std::string> kept; // the old file's text, as a read just saw it
     if (lstat(target.c_str(), &old_st) == 0) {
         if (S_ISLNK(old_st.st_mode) && may_follow)
             return kFollowLink;
         if (!S_ISREG(old_st.st_mode) || (old_st.st_mode & 0222) == 0)
             return ERROR_ACCESS_DENIED; // a directory, a device, or a read-only file
-        old_fd.Reset(open(target.c_str(), kReadFlags));
-        if (!old_fd.Valid())
-            return dos::ErrorFromErrno(errno, dos::Found::All);
+        kept = KeptText(target, old_st);
+        if (!kept) {
+            old_fd.Reset(open(target.c_str(), kReadFlags));
+            if (!old_fd.Valid())
+                return dos::ErrorFromErrno(errno, dos::Found::All);
+        }
     } else if (errno != ENOENT) {
         return dos::ErrorFromErrno(errno, dos::Found::All);
     } else if (must_exist) {
@@ -254,9 +267,13 @@ DWORD WriteLocked(const std::string &target, bool may_follow, bool must_exist, A
         return 0; // nothing to delete from a file that is not there
     }
 
-    const Survey survey =
-        Scan(old_fd.Get(), static_cast<std::uint64_t>(std::max<off_t>(old_st.st_size, 0)), action,
-             section, key);
+    std::optional<LineReader> reader;
+    if (kept)
+        reader.emplace(*kept);
+    else if (old_fd.Valid())
+        reader.emplace(old_fd.Get(),
+                       static_cast<std::uint64_t>(std::max<off_t>(old_st.st_size, 0)));
+    const Survey survey = Scan(reader ? &*reader : nullptr, action, section, key);
     struct stat scanned {};
     if (old_fd.Valid() && (fstat(old_fd.Get(), &scanned) != 0 ||
                            static_cast<std::uint64_t>(scanned.st_size) != survey.size))
@@ -276,8 +293,9 @@ DWORD WriteLocked(const std::string &target, bool may_follow, bool must_exist, A
         return dos::ErrorFromErrno(errno, dos::Found::All);
     // A file replaced keeps its mode; a new one is private, as the settings in it may be.
     const mode_t mode = old_fd.Valid() ? (old_st.st_mode & 07777) : core::kPrivateFileMode;
+    std::shared_ptr<const std::string> text;
     const bool written = !core::WriteFaultDue() &&
-                         WriteNew(old_fd.Get(), out.Get(), *plan, survey.bytes) &&
+                         WriteNew(old_fd.Get(), out.Get(), *plan, survey.bytes, text) &&
                          fchmod(out.Get(), mode) == 0 && fsync(out.Get()) == 0;
     const int write_error = errno;
     if (!written || rename(temp.c_str(), target.c_str()) != 0) {
@@ -286,6 +304,10 @@ DWORD WriteLocked(const std::string &target, bool may_follow, bool must_exist, A
         return dos::ErrorFromErrno(failure, dos::Found::All);
     }
     fsync(dir_fd.Get()); // the rename itself is on disk
+    // The next read of the file finds what it holds without reading it.
+    struct stat now {};
+    if (text && stat(target.c_str(), &now) == 0)
+        KeepText(target, now, std::move(text));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -231,6 +232,54 @@ TEST(ProfileRead, ANameWithADirectoryIsADosPath) {
         EXPECT_EQ(GetPrivateProfileIntA(kSection, "Speed", 500, "mine.ini"), 500u);
         EXPECT_EQ(GetPrivateProfileIntA(kSection, "Speed", 500, ".\\mine.ini"), 8u);
     });
+}
+
+// A read keeps the text of the file it read: a change made outside the runtime right after a
+// read (another process's, or an editor's) is still what the next read and write see, however
+// soon it comes and whatever way it is made, the same size in place among them.
+TEST(ProfileRead, AChangeMadeRightAfterAReadIsSeenByTheNextReadAndWrite) {
+    struct Change {
+        const char *how;
+        void (*make)(const std::string &path, const std::string &text);
+    };
+    const Change changes[] = {
+        {"rewritten in place at the same size",
+         [](const std::string &path, const std::string &text) {
+             FILE *f = std::fopen(path.c_str(), "r+b");
+             ASSERT_NE(f, nullptr);
+             std::fwrite(text.data(), 1, text.size(), f);
+             std::fclose(f);
+         }},
+        {"replaced by a rename",
+         [](const std::string &path, const std::string &text) {
+             fresh::WriteFile(path + ".new", text);
+             ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+         }},
+        {"removed", [](const std::string &path,
+                       const std::string &) { ASSERT_EQ(std::remove(path.c_str()), 0); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.how);
+        EXPECT_FRESH([&change] {
+            const std::string path = hostwin::testing::WindowsDirectoryPath() + "/" + kIni;
+            const bool removed = std::strcmp(change.how, "removed") == 0;
+            for (int round = 0; round < 100; ++round) {
+                fresh::WriteFile(path, Header() + "Speed=111\r\nSound=0\r\n");
+                ASSERT_EQ(GetPrivateProfileIntA(kSection, "Speed", 5, kIni), 111u);
+                change.make(path, Header() + "Speed=222\r\nSound=1\r\n");
+                ASSERT_EQ(GetPrivateProfileIntA(kSection, "Speed", 5, kIni), removed ? 5u : 222u)
+                    << "round " << round;
+                // A write works from the file as it is now, not from the text read before.
+                fresh::WriteFile(path, Header() + "Speed=111\r\nSound=0\r\n");
+                ASSERT_EQ(GetPrivateProfileIntA(kSection, "Sound", 7, kIni), 0u);
+                change.make(path, Header() + "Speed=333\r\nSound=2\r\n");
+                ASSERT_TRUE(WritePrivateProfileStringA(kSection, "WavFile", "c:\\w.wav", kIni));
+                ASSERT_EQ(GetPrivateProfileIntA(kSection, "Sound", 7, kIni), removed ? 7u : 2u)
+                    << "round " << round;
+                ASSERT_EQ(GetPrivateProfileIntA(kSection, "Speed", 5, kIni), removed ? 5u : 333u);
+            }
+        });
+    }
 }
 
 } // namespace
