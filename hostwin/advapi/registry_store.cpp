@@ -392,7 +392,19 @@ std::vector<const Key *> Store::Keys() const {
 
 std::string Store::Serialize() const {
     std::string out = kHeader;
+    std::string below; // a key's lower-case path and a backslash: where its children sort
     for (const auto &[lower, key] : keys_) {
+        // A key without values that has a key below it needs no section of its own: reading
+        // the file makes every key's ancestors, spelled as the path below spells them, which
+        // is how the store spells them too. Without this a path D keys deep wrote D sections,
+        // each with its whole path, and the file grew with the square of the depth.
+        if (key.values.empty()) {
+            below.assign(lower);
+            below += '\\';
+            const auto next = keys_.lower_bound(below);
+            if (next != keys_.end() && next->first.starts_with(below))
+                continue;
+        }
         out += "\n[";
         out += key.path;
         out += "]\n";

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -532,19 +534,41 @@ TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
         HKEY key = nullptr;
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Ax\\D", 0, KEY_READ, &key),
                   ERROR_FILE_NOT_FOUND);
-        // '_' lies between the upper and the lower case letters.
-        const auto text = ReadFile(Home() + "/registry.txt");
-        EXPECT_NE(text.find("[HKEY_CURRENT_USER]\n"
-                            "\n[HKEY_CURRENT_USER\\_x]\n"
-                            "\n[HKEY_CURRENT_USER\\Ax]\n"
-                            "\n[HKEY_CURRENT_USER\\Ax\\C]\n"
+        // '_' lies between the upper and the lower case letters. A key with nothing but keys
+        // below it has no section: the sections below make it.
+        const std::string file = Home() + "/registry.txt";
+        const auto text = ReadFile(file);
+        EXPECT_NE(text.find("\n[HKEY_CURRENT_USER\\_x]\n"
                             "\n[HKEY_CURRENT_USER\\Ax\\C\\D]\n"
                             "\n[HKEY_CURRENT_USER\\Ax\\C\\E]\n"
-                            "\n[HKEY_CURRENT_USER\\Ax\\C\\fG]\n"
                             "\n[HKEY_CURRENT_USER\\Ax\\C\\fG\\h]\n"
-                            "\n[HKEY_CURRENT_USER\\b]\n"),
+                            "\n[HKEY_CURRENT_USER\\b]\n"
+                            "\n[HKEY_LOCAL_MACHINE]\n"),
                   std::string::npos)
             << text;
+        EXPECT_EQ(text.find("[HKEY_CURRENT_USER]"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[HKEY_CURRENT_USER\\Ax]"), std::string::npos) << text;
+        // Read again from the file (a replaced file is read anew), every key is there, each
+        // ancestor spelled as it was made.
+        { std::ofstream(file + ".new", std::ios::binary) << text; }
+        ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+        for (const char *path : {"ax", "AX\\C", "Ax\\c\\d", "ax\\c\\fg", "_X", "B"}) {
+            HKEY again = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &again), ERROR_SUCCESS)
+                << path;
+            RegCloseKey(again);
+        }
+        // An ancestor given a value has a section again, spelled as it was made.
+        HKEY ax = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "ax\\c", 0, KEY_ALL_ACCESS, &ax), ERROR_SUCCESS);
+        const DWORD one = 1;
+        ASSERT_EQ(RegSetValueExA(ax, "One", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one),
+                                 sizeof one),
+                  ERROR_SUCCESS);
+        RegCloseKey(ax);
+        const auto written = ReadFile(file);
+        EXPECT_NE(written.find("\n[HKEY_CURRENT_USER\\Ax\\C]\n\"One\"=dword:"), std::string::npos)
+            << written;
     });
 }
 
