@@ -1,6 +1,7 @@
 #include "advapi/registry_file.h"
 
 #include "core/file_faults.h"
+#include "core/file_signature.h"
 #include "core/held_lock.h"
 #include "core/private_files.h"
 #include "core/process_identity.h"
@@ -31,18 +32,11 @@ constexpr const char kSettingsVariable[] = "HOSTWIN_REGISTRY_SET";
 // Which file the cached contents came from: a replaced file has a new inode, a file written in
 // place a new size or time, and one whose rights changed (which may no longer open) a new
 // change time.
-struct Signature {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t mtime_ns = 0;
-    std::int64_t ctime_ns = 0;
-    bool operator==(const Signature &) const = default;
-};
+using core::FileSignature;
 
 struct Cache {
     Store store;
-    std::optional<Signature> signature; // nullopt: no file was read yet, or there is none
+    std::optional<FileSignature> signature; // nullopt: no file was read yet, or there is none
     bool started = false;
     // The home the file was last read from, and the file's path in it.
     std::string home;
@@ -59,27 +53,18 @@ std::filesystem::path FilePath() {
     return dir.empty() ? dir : dir / kFileName;
 }
 
-std::int64_t Nanoseconds(const timespec &time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-Signature SignatureOf(const struct stat &st) {
-    return Signature{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim),
-                     Nanoseconds(st.st_ctim)};
-}
-
-std::optional<Signature> SignatureOf(int fd) {
+std::optional<FileSignature> SignatureOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0)
         return std::nullopt;
-    return SignatureOf(st);
+    return core::SignatureOf(st);
 }
 
-std::optional<Signature> SignatureOf(const std::filesystem::path &path) {
+std::optional<FileSignature> SignatureOf(const std::filesystem::path &path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    return SignatureOf(st);
+    return core::SignatureOf(st);
 }
 
 std::string ReadAll(int fd) {

@@ -1,5 +1,6 @@
 #include "dos_listing.h"
 
+#include "core/file_signature.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -18,18 +19,13 @@ namespace hostwin::kernel::dos {
 namespace {
 
 // A directory's change time moves whenever an entry in it comes, goes or is renamed, but only
-// in steps of the file system's clock. A listing is kept only when the directory last changed
-// this long before it was read: a change made later, in the same step, could not be told
-// from none.
-constexpr time_t kSettledSeconds = 3;
+// in steps of the file system's clock. A listing is kept only when the directory had settled
+// when it was read: a change made later, in the same step, could not be told from none.
 constexpr std::size_t kMostListings = 64;
 constexpr std::size_t kMostNames = 4096;
 
 struct Listing {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
+    core::FileSignature directory;
     std::vector<std::string> names; // in byte order
 };
 
@@ -44,13 +40,8 @@ Cache &Listings() {
     return *cache;
 }
 
-bool Same(const timespec &a, const timespec &b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 bool StillValid(const Listing &listing, const struct stat &st) {
-    return listing.device == st.st_dev && listing.inode == st.st_ino &&
-           Same(listing.modified, st.st_mtim) && Same(listing.changed, st.st_ctim);
+    return listing.directory == core::SignatureOf(st);
 }
 
 // File systems known to stamp a directory at every change of its entries; elsewhere (network
@@ -81,11 +72,6 @@ std::optional<std::string> Pick(const std::vector<std::string> &sorted, const st
     return std::nullopt;
 }
 
-bool Settled(const struct stat &st, const timespec &now) {
-    return st.st_ctim.tv_sec + kSettledSeconds < now.tv_sec &&
-           st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec;
-}
-
 } // namespace
 
 std::optional<std::string> MatchEntry(const std::string &dir, const struct stat &dir_status,
@@ -114,10 +100,7 @@ std::optional<std::string> MatchEntry(const std::string &dir, const struct stat 
     if (!stream)
         return std::nullopt;
     Listing listing;
-    listing.device = dir_status.st_dev;
-    listing.inode = dir_status.st_ino;
-    listing.modified = dir_status.st_mtim;
-    listing.changed = dir_status.st_ctim;
+    listing.directory = core::SignatureOf(dir_status);
     while (const dirent *entry = readdir(stream)) {
         const std::string_view candidate = entry->d_name;
         if (candidate != "." && candidate != "..")
@@ -127,7 +110,7 @@ std::optional<std::string> MatchEntry(const std::string &dir, const struct stat 
     std::sort(listing.names.begin(), listing.names.end());
     auto match = Pick(listing.names, name);
 
-    if (Settled(dir_status, now) && listing.names.size() <= kMostNames &&
+    if (core::Settled(dir_status, now) && listing.names.size() <= kMostNames &&
         StampsItsDirectories(dir)) {
         std::lock_guard lock(cache.mutex);
         if (cache.listings.size() >= kMostListings)

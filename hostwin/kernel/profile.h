@@ -104,12 +104,10 @@ struct Source {
 Source OpenForReading(LPCSTR name);
 
 // Programs read their one settings file again and again: the text of the last small one read
-// or written is kept with what a stat said of it then, and is good for as long as a stat of
-// the same path says the same (device, inode, size, and the times of the last change to the
-// bytes and to the file, to the nanosecond). A change by any process moves those: file systems
-// that stamp a change finely once a time has been looked at (ext4, tmpfs, xfs and btrfs on
-// Linux 6.13 and later) always show it, others as finely as their clock; the platform's own
-// profile cache trusts the time of the last write alone. Null when there is none for them.
+// or written is kept with its signature (core/file_signature.h), and is good for as long as a
+// stat of the same path gives the same. It is kept only where every change is sure to show in
+// the signature; the platform's own profile cache trusts the time of the last write alone. Null
+// when there is none for `status`.
 std::shared_ptr<const std::string> KeptText(const std::string &path, const struct stat &status);
 void KeepText(const std::string &path, const struct stat &status,
               std::shared_ptr<const std::string> text);

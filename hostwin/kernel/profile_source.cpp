@@ -1,7 +1,10 @@
 // The file a profile read scans, and the text kept of the last small settings file.
 #include "profile.h"
 
+#include "core/file_signature.h"
+
 #include <algorithm>
+#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -13,19 +16,10 @@ namespace {
 // A file of up to this size is kept whole; a larger one is read piece by piece each time.
 constexpr std::uint64_t kKeptMost = 64 * 1024;
 
-bool SameTime(const timespec &a, const timespec &b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool SameFile(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
-}
-
 struct Kept {
     std::mutex lock;
     std::string path;
-    struct stat status {};
+    core::FileSignature signature;
     std::shared_ptr<const std::string> text;
 };
 
@@ -54,7 +48,7 @@ std::string Locate(LPCSTR name, struct stat &status) {
 std::shared_ptr<const std::string> KeptText(const std::string &path, const struct stat &status) {
     Kept &kept = TheKept();
     const std::lock_guard<std::mutex> hold(kept.lock);
-    if (!kept.text || kept.path != path || !SameFile(kept.status, status))
+    if (!kept.text || kept.path != path || kept.signature != core::SignatureOf(status))
         return nullptr;
     return kept.text;
 }
@@ -64,10 +58,15 @@ void KeepText(const std::string &path, const struct stat &status,
     if (!text || !S_ISREG(status.st_mode) ||
         text->size() != static_cast<std::uint64_t>(status.st_size) || text->size() > kKeptMost)
         return;
+    // A copy that a change could outlive unseen is not kept.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (!core::ChangesAlwaysShow(path.c_str(), status, now))
+        return;
     Kept &kept = TheKept();
     const std::lock_guard<std::mutex> hold(kept.lock);
     kept.path = path;
-    kept.status = status;
+    kept.signature = core::SignatureOf(status);
     kept.text = std::move(text);
 }
 
