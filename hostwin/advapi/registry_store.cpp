@@ -349,34 +349,42 @@ Key &Store::Create(std::string_view path, bool *created) {
     auto it = keys_.find(lower);
     if (it != keys_.end())
         return it->second;
-    // A key is never made without its ancestors: from the nearest one there, only the keys
-    // below it are missing.
-    auto end = lower.size();
-    for (;;) {
-        const auto slash = lower.rfind('\\', end - 1);
-        if (slash == std::string_view::npos || slash == 0) {
-            end = 0;
-            break;
+    // A key is never made without its ancestors, so the ones there are the first few: where
+    // they end is found by halves, each look a comparison of long paths in a deep tree.
+    thread_local std::vector<std::size_t> ends; // where each ancestor's path ends
+    ends.clear();
+    for (auto at = lower.find('\\', 1); at != std::string_view::npos; at = lower.find('\\', at + 1))
+        ends.push_back(at);
+    std::size_t there = 0; // ancestors that are there, from the root
+    auto nearest = keys_.end();
+    for (std::size_t low = 0, high = ends.size(); low < high;) {
+        const std::size_t mid = low + (high - low + 1) / 2;
+        const auto found = keys_.find(lower.substr(0, ends[mid - 1]));
+        if (found != keys_.end()) {
+            low = mid;
+            there = mid;
+            nearest = found;
+        } else {
+            high = mid - 1;
         }
-        end = slash;
-        it = keys_.find(lower.substr(0, end));
-        if (it != keys_.end())
-            break;
     }
-    // The keys there keep their own spelling; only the new ones take the caller's.
-    const std::string_view kept = it != keys_.end() ? std::string_view(it->second.path) : "";
-    const auto kept_end = end;
-    do {
-        end = lower.find('\\', end + 1);
-        const auto prefix = lower.substr(0, end);
-        const auto made = keys_.try_emplace(std::string(prefix)).first;
+    if (there > 0 && nearest->first.size() != ends[there - 1])
+        nearest = keys_.find(lower.substr(0, ends[there - 1]));
+    // The keys there keep their own spelling; only the new ones take the caller's. Each new
+    // one sorts after the one before it, mostly right after it.
+    const std::string_view kept = there > 0 ? std::string_view(nearest->second.path) : "";
+    const std::size_t kept_end = there > 0 ? ends[there - 1] : 0;
+    auto hint = there > 0 ? std::next(nearest) : keys_.end();
+    for (std::size_t level = there; level <= ends.size(); ++level) {
+        const std::size_t length = level < ends.size() ? ends[level] : lower.size();
+        const auto made = keys_.emplace_hint(hint, std::string(lower.substr(0, length)), Key{});
         auto &spelled = made->second.path;
-        const auto length = prefix.size();
         spelled.reserve(length);
         spelled.assign(kept);
         spelled.append(path.substr(kept_end, length - kept_end));
         it = made;
-    } while (end != std::string_view::npos);
+        hint = std::next(made);
+    }
     if (created)
         *created = true;
     return it->second;
