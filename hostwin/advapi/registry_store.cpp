@@ -357,7 +357,16 @@ Key &Store::Create(std::string_view path, bool *created) {
         ends.push_back(at);
     std::size_t there = 0; // ancestors that are there, from the root
     auto nearest = keys_.end();
-    for (std::size_t low = 0, high = ends.size(); low < high;) {
+    // Most new keys are made below a key that is there: one look finds it.
+    std::size_t high = ends.size();
+    bool parent_there = false;
+    if (high > 0) {
+        nearest = keys_.find(lower.substr(0, ends[high - 1]));
+        parent_there = nearest != keys_.end();
+        there = parent_there ? high : 0;
+        --high;
+    }
+    for (std::size_t low = 0; !parent_there && low < high;) {
         const std::size_t mid = low + (high - low + 1) / 2;
         const auto found = keys_.find(lower.substr(0, ends[mid - 1]));
         if (found != keys_.end()) {
@@ -368,8 +377,6 @@ Key &Store::Create(std::string_view path, bool *created) {
             high = mid - 1;
         }
     }
-    if (there > 0 && nearest->first.size() != ends[there - 1])
-        nearest = keys_.find(lower.substr(0, ends[there - 1]));
     // The keys there keep their own spelling; only the new ones take the caller's. Each new
     // one sorts after the one before it, mostly right after it.
     const std::string_view kept = there > 0 ? std::string_view(nearest->second.path) : "";
