@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,17 +221,26 @@ void Report(benchmark::State &state, double cpu, int seconds) {
         cpu * 1000.0 * 60.0 / seconds / static_cast<double>(state.iterations());
 }
 
+// The saver's environment on `sway`; false, with the case skipped, when sway did not start.
+bool SaverEnvironment(benchmark::State &state, const wayland_test::Sway &sway,
+                      std::map<std::string, std::string> &env) {
+    if (!sway.Ok()) {
+        state.SkipWithError("sway did not start");
+        return false;
+    }
+    env = sway.ClientEnvironment();
+    env["HOSTWIN_DRIVER"] = "wayland";
+    return true;
+}
+
 void WaylandSaver(benchmark::State &state) {
     const int seconds = static_cast<int>(state.range(0));
     const bench::SaverHome made("wayland", kSide, "Sound=0\r\n");
     const std::string &home = made.Path();
     wayland_test::Sway sway({{kWidth, kHeight}});
-    if (!sway.Ok()) {
-        state.SkipWithError("sway did not start");
+    std::map<std::string, std::string> env;
+    if (!SaverEnvironment(state, sway, env))
         return;
-    }
-    auto env = sway.ClientEnvironment();
-    env["HOSTWIN_DRIVER"] = "wayland";
     double cpu = 0;
     for (auto _ : state)
         cpu += TimeChild(seconds, [&] { Saver(home, env); });
@@ -246,12 +256,9 @@ void WaylandMemory(benchmark::State &state) {
     std::ofstream(home + "/drive_c/windows/velmora.ini", std::ios::binary | std::ios::trunc)
         << "[Velmora Screen Saver]\r\nSpeed=10\r\nBitFile=C:\\bench.bmp\r\nSound=0\r\n";
     wayland_test::Sway sway({{kWidth, kHeight}});
-    if (!sway.Ok()) {
-        state.SkipWithError("sway did not start");
+    std::map<std::string, std::string> env;
+    if (!SaverEnvironment(state, sway, env))
         return;
-    }
-    auto env = sway.ClientEnvironment();
-    env["HOSTWIN_DRIVER"] = "wayland";
     Memory memory;
     double cpu = 0;
     for (auto _ : state)

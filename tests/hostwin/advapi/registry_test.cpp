@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -525,12 +526,15 @@ TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
             EXPECT_EQ(disposition, m.disposition);
             RegCloseKey(key);
         }
-        for (const char *path : {"ax", "AX\\C", "Ax\\c\\d", "_X", "B", "ax\\c\\e"}) {
-            HKEY key = nullptr;
-            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key), ERROR_SUCCESS)
-                << path;
-            RegCloseKey(key);
-        }
+        const auto expect_opened = [](std::initializer_list<const char *> paths) {
+            for (const char *path : paths) {
+                HKEY key = nullptr;
+                EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key), ERROR_SUCCESS)
+                    << path;
+                RegCloseKey(key);
+            }
+        };
+        expect_opened({"ax", "AX\\C", "Ax\\c\\d", "_X", "B", "ax\\c\\e"});
         HKEY key = nullptr;
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Ax\\D", 0, KEY_READ, &key),
                   ERROR_FILE_NOT_FOUND);
@@ -552,12 +556,7 @@ TEST(Registry, KeysAreMadeWithTheirAncestorsAndListedByLowerCasePath) {
         // ancestor spelled as it was made.
         { std::ofstream(file + ".new", std::ios::binary) << text; }
         ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
-        for (const char *path : {"ax", "AX\\C", "Ax\\c\\d", "ax\\c\\fg", "_X", "B"}) {
-            HKEY again = nullptr;
-            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &again), ERROR_SUCCESS)
-                << path;
-            RegCloseKey(again);
-        }
+        expect_opened({"ax", "AX\\C", "Ax\\c\\d", "ax\\c\\fg", "_X", "B"});
         // An ancestor given a value has a section again, spelled as it was made.
         HKEY ax = nullptr;
         ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "ax\\c", 0, KEY_ALL_ACCESS, &ax), ERROR_SUCCESS);
