@@ -1,21 +1,18 @@
 #include "drivers/blank_pages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace hostwin::driver {
 
-namespace {
-
-bool Blank(std::uintptr_t page, std::uintptr_t size) {
-    const auto *words = reinterpret_cast<const std::uint64_t *>(page);
-    return std::all_of(words, words + size / sizeof(std::uint64_t),
-                       [](std::uint64_t w) { return w == 0; });
+bool AllZero(const void *start, std::size_t bytes) {
+    // Each byte against the one after it, once the first is 0: one pass of memcmp.
+    const auto *p = static_cast<const unsigned char *>(start);
+    return bytes == 0 || (p[0] == 0 && std::memcmp(p, p + 1, bytes - 1) == 0);
 }
-
-} // namespace
 
 std::uintptr_t PageSize() {
     static const std::uintptr_t size = [] {
@@ -54,7 +51,7 @@ void ForEachBlankRun(std::vector<std::uintptr_t> pages,
         run = run_end = 0;
     };
     for (const std::uintptr_t p : pages) {
-        if (!Blank(p, page)) {
+        if (!AllZero(reinterpret_cast<const void *>(p), page)) {
             end_run();
             continue;
         }

@@ -23,10 +23,6 @@ RECT Union(const RECT &a, const RECT &b) {
             std::max(a.bottom, b.bottom)};
 }
 
-bool AllZero(const std::uint32_t *from, const std::uint32_t *to) {
-    return std::find_if(from, to, [](std::uint32_t p) { return p != 0; }) == to;
-}
-
 } // namespace
 
 void Framebuffer::Free::operator()(std::uint32_t *p) const {
@@ -195,7 +191,7 @@ void Framebuffer::ReleaseBlankPages() {
             bool zero = true;
             for (int y = top; y < bottom && zero; ++y) {
                 const std::uint32_t *row = data_ + static_cast<std::size_t>(y) * width_;
-                zero = AllZero(row + left, row + right);
+                zero = AllZero(row + left, static_cast<std::size_t>(right - left) * 4u);
             }
             if (!zero)
                 continue;

@@ -90,13 +90,7 @@ Source OpenForReading(LPCSTR name) {
     // The whole file at once, to its size as the open saw it; one that changed meanwhile is
     // read as it was at the open (kept only when the bytes came to that size).
     std::string text(static_cast<std::size_t>(out.size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = core::ReadSome(out.fd.Get(), text.data() + got, text.size() - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    const std::size_t got = core::ReadUpTo(out.fd.Get(), text.data(), text.size());
     text.resize(got);
     out.fd.Reset();
     out.text = std::make_shared<const std::string>(std::move(text));

@@ -12,6 +12,9 @@ namespace hostwin::driver {
 
 std::uintptr_t PageSize();
 
+// Whether the `bytes` at `start` are all 0.
+bool AllZero(const void *start, std::size_t bytes);
+
 // The whole pages inside [begin, begin + bytes) that the process holds in memory.
 std::vector<std::uintptr_t> ResidentPages(const void *begin, std::size_t bytes);
 
