@@ -202,13 +202,17 @@ std::string NewText(std::string_view old, const Plan &plan) {
 
 // Writes the new file; from the old one's bytes in memory in one write, when they are there,
 // and then `text` is what it wrote.
-bool WriteNew(int old_fd, int out, const Plan &plan, const std::optional<std::string> &bytes,
+bool WriteNew(int old_fd, int out, const Plan &plan, const std::string *bytes,
               std::shared_ptr<const std::string> &text) {
     if (bytes && bytes->size() == plan.size) {
         text = std::make_shared<const std::string>(NewText(*bytes, plan));
         return core::WriteAll(out, text->data(), text->size());
     }
     if (old_fd < 0) {
+        if (bytes) {
+            errno = EIO; // the old text is not what was scanned: nothing may be lost
+            return false;
+        }
         // A new file: the edits alone.
         text = std::make_shared<const std::string>(NewText({}, plan));
         return core::WriteAll(out, text->data(), text->size());
@@ -292,10 +296,13 @@ DWORD WriteLocked(const std::string &target, bool may_follow, bool must_exist, A
     if (!out.Valid())
         return dos::ErrorFromErrno(errno, dos::Found::All);
     // A file replaced keeps its mode; a new one is private, as the settings in it may be.
-    const mode_t mode = old_fd.Valid() ? (old_st.st_mode & 07777) : core::kPrivateFileMode;
+    const bool replacing = old_fd.Valid() || kept; // read from the file, or from its text
+    // The old bytes in memory: the kept text, which is the whole file, or what the scan held.
+    const std::string *old_text = kept ? kept.get() : survey.bytes ? &*survey.bytes : nullptr;
+    const mode_t mode = replacing ? (old_st.st_mode & 07777) : core::kPrivateFileMode;
     std::shared_ptr<const std::string> text;
     const bool written = !core::WriteFaultDue() &&
-                         WriteNew(old_fd.Get(), out.Get(), *plan, survey.bytes, text) &&
+                         WriteNew(old_fd.Get(), out.Get(), *plan, old_text, text) &&
                          fchmod(out.Get(), mode) == 0 && fsync(out.Get()) == 0;
     const int write_error = errno;
     if (!written || rename(temp.c_str(), target.c_str()) != 0) {

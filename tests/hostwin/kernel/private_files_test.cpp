@@ -94,6 +94,7 @@ TEST(PrivateFiles, AProfileWriteKeepsTheModeOfTheFileItReplaces) {
         mode_t before; // 0: no file
         mode_t mask;
         mode_t after;
+        bool read_first = false; // the write follows a read, as the dialog's OK does
     };
     const Case cases[] = {
         {"a new file, umask 000", 0, 0000, 0600},
@@ -101,6 +102,8 @@ TEST(PrivateFiles, AProfileWriteKeepsTheModeOfTheFileItReplaces) {
         {"a file readable by the group", 0640, 0077, 0640},
         {"a file readable by everyone", 0644, 0077, 0644},
         {"a private file", 0600, 0000, 0600},
+        {"a file readable by everyone, read first", 0644, 0077, 0644, true},
+        {"a file readable by the group, read first", 0640, 0000, 0640, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +114,13 @@ TEST(PrivateFiles, AProfileWriteKeepsTheModeOfTheFileItReplaces) {
                 ASSERT_EQ(chmod(ini.c_str(), c.before), 0);
             }
             umask(c.mask);
+            if (c.read_first) {
+                ASSERT_EQ(GetPrivateProfileIntA("S", "K", 0, "mine.ini"), 1u);
+            }
             ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "2", "mine.ini"));
+            EXPECT_EQ(ModeOf(ini) & 07777, c.after);
+            // A second write starts from the text the first one left.
+            ASSERT_TRUE(WritePrivateProfileStringA("S", "L", "3", "mine.ini"));
             EXPECT_EQ(ModeOf(ini) & 07777, c.after);
         });
     }
